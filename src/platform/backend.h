@@ -1,0 +1,36 @@
+// What a backend of the platform layer provides; platform.cpp holds everything they share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace plat::detail {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual uint32_t Ticks() = 0;
+  virtual void Sleep(uint32_t ms) = 0;
+  virtual bool OpenWindow(const char* title, int width, int height) = 0;
+  virtual void CloseWindow() = 0;
+  virtual bool SetFullscreen(bool on) = 0;
+  // Shows the given rectangles of the window image (already cut to the window).
+  virtual void Show(const uint16_t* image, int width, int height, const Rect* rects,
+                    int count) = 0;
+  // Turns pending system events into input events and messages.
+  virtual void Pump() = 0;
+  virtual void SetSystemCursor(bool visible) = 0;
+  virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+};
+
+// Returns null with `error` set when no display can be opened.
+std::unique_ptr<Backend> MakeSdlBackend(const Options& options, std::string& error);
+std::unique_ptr<Backend> MakeHeadlessBackend();
+
+// Big5 text as UTF-8 for the system's dialogs and the terminal; other bytes pass unchanged.
+std::string Big5ToUtf8(const std::string& text);
+
+}  // namespace plat::detail

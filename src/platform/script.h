@@ -1,0 +1,31 @@
+// Scripted input: a text file of commands, one a line, played into the platform layer's
+// input as if a player did it. Lines that are empty or start with '#' are skipped.
+//
+//   wait MS           let MS milliseconds pass (virtual time in headless mode)
+//   move X Y          move the mouse
+//   down left|right   press a mouse button;  up left|right  releases it
+//   click X Y         move, press the left button, wait 30, release, wait 30
+//   key NAME          press and release a key (Esc, Enter, Space, Tab, Backspace, Up, Down,
+//                     Left, Right, PageUp, PageDown, Home, End, Delete, F1..F12, A..Z, 0..9),
+//                     held for 30 ms and followed by 30 ms
+//   wheel N           one wheel message of N (120 is one step up)
+//   shot FILE.png     write the back buffer as a PNG
+//   quit              end the program at once with status 0
+//
+// When the commands run out the program ends the same way in headless mode; with a window
+// the player takes over.
+#pragma once
+
+#include <string>
+
+namespace plat::script {
+
+// Reads a script; paths in it are taken relative to the current folder at this call.
+bool Load(const std::string& path, std::string& error);
+// Runs the commands that are due; the platform layer calls it whenever input is read.
+void Step();
+bool Active();
+// Number of a key name of the script format, or 0.
+int KeyNumber(const std::string& name);
+
+}  // namespace plat::script

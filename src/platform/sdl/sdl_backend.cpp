@@ -1,0 +1,170 @@
+// The SDL2 backend: one window with a streaming texture that holds the window image.
+#include <SDL.h>
+
+#include "platform/backend.h"
+
+namespace plat::detail {
+namespace {
+
+int VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+  switch (key) {
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    default: return 0;
+  }
+}
+
+int ButtonKey(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return VK_MBUTTON;
+    default: return 0;
+  }
+}
+
+class SdlBackend final : public Backend {
+ public:
+  explicit SdlBackend(const Options& options) : plain_window_(options.window) {}
+  ~SdlBackend() override {
+    CloseWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  uint32_t Ticks() override { return SDL_GetTicks(); }
+  void Sleep(uint32_t ms) override { SDL_Delay(ms); }
+
+  bool OpenWindow(const char* title, int width, int height) override {
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, plain_window_ ? 0 : SDL_WINDOW_BORDERLESS);
+    if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      CloseWindow();
+      return false;
+    }
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (!texture_) {
+      CloseWindow();
+      return false;
+    }
+    SDL_DisableScreenSaver();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  void CloseWindow() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_EnableScreenSaver();
+  }
+
+  bool SetFullscreen(bool on) override {
+    if (!window_ || (on && plain_window_)) return false;
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  }
+
+  void Show(const uint16_t* image, int width, int, const Rect* rects, int count) override {
+    if (!texture_) return;
+    for (int i = 0; i < count; ++i) {
+      const Rect& r = rects[i];
+      SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
+      SDL_UpdateTexture(texture_, &area, image + static_cast<size_t>(r.top) * width + r.left,
+                        width * 2);
+    }
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void Pump() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          SendMsg(WM_CLOSE, 0, 0);
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) PostMsg(WM_PAINT, 0, 0);
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          if (!e.key.repeat || e.type == SDL_KEYUP)
+            InputKey(VirtualKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+          else
+            PostMsg(WM_KEYDOWN, static_cast<uint64_t>(VirtualKey(e.key.keysym.sym)), 1);
+          break;
+        case SDL_MOUSEMOTION:
+          InputMove(e.motion.x, e.motion.y);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          InputMove(e.button.x, e.button.y);
+          InputKey(ButtonKey(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+          break;
+        case SDL_MOUSEWHEEL:
+          if (e.wheel.y) InputWheel((e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -120 : 120) *
+                                    (e.wheel.y > 0 ? 1 : -1));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void SetSystemCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  void MessageBox(const std::string& text, const std::string& caption) override {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Big5ToUtf8(caption).c_str(),
+                             Big5ToUtf8(text).c_str(), window_);
+  }
+
+ private:
+  bool plain_window_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(const Options& options, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a display: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<SdlBackend>(options);
+}
+
+}  // namespace plat::detail
