@@ -63,7 +63,9 @@ void load_game_texts() {
   table.Close();
 }
 
-const char* game_text(int n) { return n >= 0 && n < kGameTextSlots ? game_texts[n] : ""; }
+const char* game_text(int n) {
+  return n >= 0 && n < kGameTextSlots ? game_texts[n] : "";
+}
 
 std::string game_message(int n) {
   char message[kGameMessageSize] = "";

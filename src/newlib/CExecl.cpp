@@ -1,8 +1,10 @@
 #include "newlib/CExecl.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
@@ -26,7 +28,10 @@ char* Unquote(char* cell, char* end) {
 int CExecl::Open(const char* path) {
   Close();
   a_file file;
-  if (!file.OpenRO(path)) return 0;
+  if (!file.OpenRO(path)) {
+    a_log("%s: cannot open the table", path);
+    return 0;
+  }
   int n = file.Size();
   if (n < 0 || n > INT_MAX - 16) {
     a_log("%s: %d bytes, too large for a table", path, n);
@@ -56,20 +61,18 @@ int CExecl::Open(const char* path) {
 bool CExecl::Build(const char* path, int n) {
   // First pass: the lines, each ended by a carriage return whose next byte is dropped, and the
   // widest of them. The scan stops after the last line the reader keeps.
-  int lines = 0, widest = 0, cells = 1;
-  for (int p = 0; p < n; ++p) {
-    if (text_[p] == '\t') {
-      ++cells;
-    } else if (text_[p] == '\r') {
-      if (lines == kExeclMaxLines) {
-        a_log("%s: more than %d lines, read up to line %d", path, kExeclMaxLines, kExeclMaxLines);
-        break;
-      }
-      ++lines;
-      if (cells > widest) widest = cells;
-      cells = 1;
-      ++p;
+  int lines = 0, widest = 0;
+  for (int p = 0; p < n;) {
+    const char* cr = static_cast<const char*>(std::memchr(text_ + p, '\r', n - p));
+    if (!cr) break;
+    if (lines == kExeclMaxLines) {
+      a_log("%s: more than %d lines, read up to line %d", path, kExeclMaxLines, kExeclMaxLines);
+      break;
     }
+    int cells = 1 + static_cast<int>(std::count(static_cast<const char*>(text_ + p), cr, '\t'));
+    if (cells > widest) widest = cells;
+    ++lines;
+    p = static_cast<int>(cr - text_) + 2;
   }
   if (static_cast<int64_t>(lines) * widest > kExeclMaxCells) {
     a_log("%s: %d lines of up to %d cells, too many for a table", path, lines, widest);
@@ -81,30 +84,28 @@ bool CExecl::Build(const char* path, int n) {
         a_alloc(lines * widest * static_cast<int>(sizeof(char*)), kSource, __LINE__));
     if (!counts_ || !cells_) return false;
   }
-  for (int i = 0; i < lines * widest; ++i) cells_[i] = text_ + n;
+  std::fill(cells_, cells_ + lines * widest, text_ + n);
   rows_ = lines;
   widest_ = widest;
   column_ = 0;
 
-  // Second pass: cut the cells apart where the first pass counted them.
-  int row = 0, column = 0;
-  char* cell = text_;
-  for (int p = 0; row < rows_; ++p) {
-    if (text_[p] == '\t') {
-      text_[p] = 0;
-      cells_[row * widest_ + column] = Unquote(cell, text_ + p);
-      ++column;
-      cell = text_ + p + 1;
-    } else if (text_[p] == '\r') {
-      text_[p] = 0;
-      text_[p + 1] = 0;  // at worst the final zero byte
-      cells_[row * widest_ + column] = Unquote(cell, text_ + p);
-      counts_[row] = column + 1;
-      ++row;
-      column = 0;
-      ++p;
-      cell = text_ + p + 1;
+  // Second pass: cut the cells of each line apart where the first pass counted them.
+  char* line = text_;
+  for (int row = 0; row < rows_; ++row) {
+    char* cr = static_cast<char*>(std::memchr(line, '\r', text_ + n - line));
+    char** slots = cells_ + row * widest_;
+    int column = 0;
+    char* cell = line;
+    for (char* tab; (tab = static_cast<char*>(std::memchr(cell, '\t', cr - cell)));) {
+      *tab = 0;
+      slots[column++] = Unquote(cell, tab);
+      cell = tab + 1;
     }
+    cr[0] = 0;
+    cr[1] = 0;  // at worst the final zero byte
+    slots[column] = Unquote(cell, cr);
+    counts_[row] = column + 1;
+    line = cr + 2;
   }
   return true;
 }
@@ -164,7 +165,9 @@ int CExecl::CellInt(int column, int row) const {
   return value;
 }
 
-int CExecl::CellCount(int row) const { return row >= 0 && row < rows_ ? counts_[row] : 0; }
+int CExecl::CellCount(int row) const {
+  return row >= 0 && row < rows_ ? counts_[row] : 0;
+}
 
 bool CExecl::Number(const char* text, int* value) {
   *value = 0;

@@ -19,7 +19,8 @@ class CExecl {
   CExecl& operator=(const CExecl&) = delete;
 
   // Reads the file (on disk, else inside its folder's package) and builds the cell index.
-  // A file that cannot be read gives an empty table. Returns 1 when the file was read.
+  // A file that cannot be read gives an empty table and a log line. Returns 1 when the file
+  // was read.
   int Open(const char* path);
   void Close();
 

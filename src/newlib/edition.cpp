@@ -11,9 +11,13 @@ EditionSettings settings = SettingsFor(false, true);
 
 }  // namespace
 
-void SetEdition(bool gb, bool plus) { settings = SettingsFor(gb, plus); }
+void SetEdition(bool gb, bool plus) {
+  settings = SettingsFor(gb, plus);
+}
 
-const EditionSettings& Edition() { return settings; }
+const EditionSettings& Edition() {
+  return settings;
+}
 
 std::string DataPath(const char* name) {
   return std::string(settings.plus ? "plusdata\\" : "data\\") + name;

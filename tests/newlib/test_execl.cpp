@@ -23,7 +23,9 @@ class ExeclTest : public ::testing::Test {
   }
   void TearDown() override { ASSERT_EQ(chdir(back_.c_str()), 0); }
 
-  void Write(const std::string& name, const std::string& bytes) { jwtest::WriteFile(dir_ / name, bytes); }
+  void Write(const std::string& name, const std::string& bytes) {
+    jwtest::WriteFile(dir_ / name, bytes);
+  }
   std::string Log() { return jwtest::ReadFile(dir_ / "log.txt"); }
 
   jwtest::TempDir dir_;
@@ -88,7 +90,7 @@ TEST_F(ExeclTest, SplitsLinesAndCells) {
 }
 
 TEST_F(ExeclTest, SequentialReadsCarryTheColumn) {
-  Write("t.txt", "title\r\n5\t\tabc\r\n3\t7\t-1\tx\r\n");
+  Write("t.txt", "title\r\n5\t\tabc\r\n3\t7\t-1\t2x\tx\r\n");
   CExecl table;
   ASSERT_EQ(table.Open("t.txt"), 1);
   // The first row after Open is read without SetRow: Open starts at column 0.
@@ -109,7 +111,10 @@ TEST_F(ExeclTest, SequentialReadsCarryTheColumn) {
   EXPECT_EQ(read, (std::vector<int>{3, 7, -1}));
   EXPECT_EQ(value, -1);  // left as it was by the failed try
   EXPECT_EQ(table.TryReadInt(2, &value), 0);
-  EXPECT_STREQ(table.ReadText(2), "x");  // the read column stayed on the x
+  EXPECT_STREQ(table.ReadText(2), "2x");  // the read column stayed on the 2x
+  // Letters only are a number of value 0 (the cell rule holds over the usual reading of "x").
+  EXPECT_EQ(table.TryReadInt(2, &value), 1);
+  EXPECT_EQ(value, 0);
   EXPECT_EQ(table.TryReadInt(2, &value), 0);  // past the row's end
 
   EXPECT_EQ(table.SetRow(3), 0);
@@ -159,11 +164,23 @@ TEST(ExeclNumber, NumberRule) {
     bool numeric;
     int value;
   } cases[] = {
-      {"", false, 0},        {"12", true, 12},      {" 12", true, 12},     {"-5", true, -5},
-      {"1.9", true, 1},      {"12  ", true, 12},    {"  ", true, 0},       {"x5", true, 0},
-      {"abc", true, 0},      {"12a", false, 0},     {"1 2", false, 0},     {"--5", false, 0},
-      {"\xA4\x40" "3", true, 0},
-      {"99999999999", true, 2147483647},            {"-99999999999", true, -2147483647 - 1},
+      {"", false, 0},
+      {"12", true, 12},
+      {" 12", true, 12},
+      {"-5", true, -5},
+      {"1.9", true, 1},
+      {"12  ", true, 12},
+      {"  ", true, 0},
+      {"x5", true, 0},
+      {"abc", true, 0},
+      {"12a", false, 0},
+      {"1 2", false, 0},
+      {"--5", false, 0},
+      {"\xA4\x40"
+       "3",
+       true, 0},
+      {"99999999999", true, 2147483647},
+      {"-99999999999", true, -2147483647 - 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

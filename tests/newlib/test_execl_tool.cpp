@@ -8,37 +8,39 @@
 namespace {
 
 using jwtest::Quote;
-using jwtest::Run;
 
-std::string Tool(const std::string& args) { return Quote(JW_TOOL) + " table " + args; }
+std::string Tool(const std::string& args) {
+  return Quote(JW_TOOL) + " table " + args;
+}
 
 TEST(TableTool, DumpShowsTheTableAsTheGameReadsIt) {
   jwtest::TempDir dir;
   std::string path = (dir / "t.txt").string();
   jwtest::WriteFile(path,
                     "5\t\tabc\r\n"
-                    "\"a,b\"\t\"x\t-1\r\n"
+                    "\"a,b\"\t\"x\t-1\t12a\r\n"
                     "\xA4\x40\xA4\x47\t\x80\x41\t\xA0\x40\t\x01\\\r\n"
                     "dropped");
-  auto result = Run(Tool("dump " + Quote(path)));
+  auto result = jwtest::Run(Tool("dump " + Quote(path)));
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_EQ(result.out,
             "rows 3\twidest 4\n"
             "0\t0\t5\tnumber\t5\n"
             "0\t1\t\ttext\t0\n"
             "0\t2\tabc\tnumber\t0\n"
-            "1\t0\ta,b\ttext\t0\n"
-            "1\t1\t\"x\ttext\t0\n"
+            "1\t0\ta,b\tnumber\t0\n"
+            "1\t1\t\"x\tnumber\t0\n"
             "1\t2\t-1\tnumber\t-1\n"
-            "2\t0\t\xE4\xB8\x80\xE4\xBA\x8C\ttext\t0\n"
-            "2\t1\t\\x80A\ttext\t0\n"
-            "2\t2\t\\xA0\\x40\ttext\t0\n"
+            "1\t3\t12a\ttext\t0\n"
+            "2\t0\t\xE4\xB8\x80\xE4\xBA\x8C\tnumber\t0\n"
+            "2\t1\t\\x80A\tnumber\t0\n"
+            "2\t2\t\\xA0\\x40\tnumber\t0\n"
             "2\t3\t\\x01\\\\\tnumber\t0\n");
 }
 
 TEST(TableTool, DumpOfAMissingFileFails) {
   jwtest::TempDir dir;
-  auto result = Run(Tool("dump " + Quote((dir / "none.txt").string())));
+  auto result = jwtest::Run(Tool("dump " + Quote((dir / "none.txt").string())));
   EXPECT_NE(result.status, 0);
   EXPECT_NE(result.out.find("none.txt"), std::string::npos);
 }
@@ -47,8 +49,10 @@ TEST(TableTool, Big5ConvertsLineEndsAndText) {
   jwtest::TempDir dir;
   std::string in = (dir / "in.txt").string(), out = (dir / "out.txt").string();
   // LF and CR LF lines, a byte-order mark, and a last line without a line end.
-  jwtest::WriteFile(in, "\xEF\xBB\xBF" "0\t\xE4\xB8\x80\n1\t\xE4\xBA\x8C\r\n2\tend");
-  auto result = Run(Tool("big5 " + Quote(in) + " " + Quote(out)));
+  jwtest::WriteFile(in,
+                    "\xEF\xBB\xBF"
+                    "0\t\xE4\xB8\x80\n1\t\xE4\xBA\x8C\r\n2\tend");
+  auto result = jwtest::Run(Tool("big5 " + Quote(in) + " " + Quote(out)));
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_EQ(jwtest::ReadFile(out), "0\t\xA4\x40\r\n1\t\xA4\x47\r\n2\tend\r\n");
 }
@@ -68,7 +72,7 @@ TEST(TableTool, Big5RefusesWhatItCannotEncode) {
     jwtest::TempDir dir;
     std::string in = (dir / "in.txt").string(), out = (dir / "out.txt").string();
     jwtest::WriteFile(in, c.text);
-    auto result = Run(Tool("big5 " + Quote(in) + " " + Quote(out)));
+    auto result = jwtest::Run(Tool("big5 " + Quote(in) + " " + Quote(out)));
     EXPECT_NE(result.status, 0);
     EXPECT_NE(result.out.find(in + c.message), std::string::npos) << result.out;
     EXPECT_FALSE(std::filesystem::exists(out));

@@ -102,7 +102,11 @@ int Dump(const std::string& path) {
 // The Unicode code point of the UTF-8 sequence at text[at], or -1 when it is not valid UTF-8.
 long CodePoint(const std::string& text, size_t at) {
   unsigned char lead = text[at];
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  int length = lead < 0x80         ? 1
+               : (lead >> 5) == 6  ? 2
+               : (lead >> 4) == 14 ? 3
+               : (lead >> 3) == 30 ? 4
+                                   : 0;
   if (!length || at + length > text.size()) return -1;
   long code = length == 1 ? lead : lead & (0x7F >> length);
   for (int i = 1; i < length; ++i) {
@@ -145,7 +149,7 @@ int ToBig5(const std::string& in_path, const std::string& out_path) {
     }
     if (!big5.Convert(utf8, &converted, &bad)) {
       long code = CodePoint(utf8, bad);
-      char what[32];
+      char what[48];
       if (code < 0)
         std::snprintf(what, sizeof(what), "bytes that are not UTF-8");
       else
@@ -176,9 +180,10 @@ int RunTable(const Args& args) {
 
 }  // namespace
 
-JW_COMMAND("table",
-           "jwtool table dump FILE     rows and cells as the game reads them (Big5 shown as UTF-8)\n"
-           "jwtool table big5 IN OUT   a UTF-8 table to Big5 with CR LF line ends",
-           RunTable);
+JW_COMMAND(
+    "table",
+    "jwtool table dump FILE     rows and cells as the game reads them (Big5 shown as UTF-8)\n"
+    "jwtool table big5 IN OUT   a UTF-8 table to Big5 with CR LF line ends",
+    RunTable);
 
 }  // namespace jwtool
