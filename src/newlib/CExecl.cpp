@@ -183,7 +183,7 @@ void CopyField(char* field, int size, const char* text) {
   if (size <= 0) return;
   int i = 0;
   while (text[i]) {
-    int length = static_cast<unsigned char>(text[i]) >= 0x81 && text[i + 1] ? 2 : 1;
+    int length = IsLeadByte(text[i]) && text[i + 1] ? 2 : 1;
     if (i + length > size - 1) break;
     for (int k = 0; k < length; ++k) field[i + k] = text[i + k];
     i += length;

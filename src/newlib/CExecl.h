@@ -59,5 +59,5 @@ class CExecl {
 };
 
 // Copies a cell text into a fixed field of `size` bytes, cut so that it ends at a character
-// boundary of Big5 and is always terminated.
+// boundary of Big5 (IsLeadByte) and is always terminated.
 void CopyField(char* field, int size, const char* text);

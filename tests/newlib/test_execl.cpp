@@ -225,6 +225,18 @@ TEST_F(ExeclTest, LongFilesStopAtTheLineLimit) {
   EXPECT_NE(Log().find("10240"), std::string::npos);
 }
 
+TEST_F(ExeclTest, TooManyCellsIsRefused) {
+  // 10240 lines by 1001 cells would take 80 MB of cell pointers for a 21 kB file.
+  std::string lines(1000, '\t');
+  for (int i = 0; i < kExeclMaxLines; ++i) lines += "\r\n";
+  Write("wide.txt", lines);
+  CExecl table;
+  EXPECT_EQ(table.Open("wide.txt"), 0);
+  EXPECT_EQ(table.RowCount(), 0);
+  EXPECT_EQ(table.SetRow(0), 0);
+  EXPECT_NE(Log().find("wide.txt"), std::string::npos);
+}
+
 TEST(ExeclCopyField, CutsAtACharacterBoundary) {
   struct Case {
     const char* text;

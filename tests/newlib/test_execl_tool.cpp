@@ -33,7 +33,7 @@ TEST(TableTool, DumpShowsTheTableAsTheGameReadsIt) {
             "1\t2\t-1\tnumber\t-1\n"
             "1\t3\t12a\ttext\t0\n"
             "2\t0\t\xE4\xB8\x80\xE4\xBA\x8C\tnumber\t0\n"
-            "2\t1\t\\x80A\tnumber\t0\n"
+            "2\t1\t\\x80\\x41\tnumber\t0\n"
             "2\t2\t\\xA0\\x40\tnumber\t0\n"
             "2\t3\t\\x01\\\\\tnumber\t0\n");
 }

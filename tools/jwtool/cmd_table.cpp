@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "a_lib/a_util.h"
 #include "jwtool/command.h"
 #include "newlib/CExecl.h"
 
@@ -55,12 +56,13 @@ std::string Hex(unsigned char byte) {
   return text;
 }
 
-// A cell's Big5 bytes as UTF-8: bytes that are not Big5, and control bytes, as \xNN; a
-// backslash doubled so that the escapes stay readable.
+// A cell's Big5 bytes as UTF-8, walked as the game walks them (a lead byte and the byte after
+// it are one character): bytes that are not Big5, and control bytes, as \xNN; a backslash
+// doubled so that the escapes stay readable.
 std::string CellUtf8(Converter* big5, const char* cell) {
   std::string out;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(cell); *p;) {
-    if (*p >= 0x81 && p[1]) {
+    if (IsLeadByte(static_cast<char>(*p)) && p[1]) {
       std::string utf8;
       size_t bad;
       if (big5->Convert(std::string(reinterpret_cast<const char*>(p), 2), &utf8, &bad))
@@ -68,7 +70,7 @@ std::string CellUtf8(Converter* big5, const char* cell) {
       else
         out += Hex(p[0]) + Hex(p[1]);
       p += 2;
-    } else if (*p >= 0x80 || *p < 0x20 || *p == 0x7F) {
+    } else if (*p >= 0x80 || *p < 0x20 || *p == 0x7F) {  // a lead byte at the end, controls
       out += Hex(*p++);
     } else if (*p == '\\') {
       out += "\\\\";
