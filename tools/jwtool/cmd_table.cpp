@@ -56,6 +56,13 @@ std::string Hex(unsigned char byte) {
   return text;
 }
 
+// The number of characters of a UTF-8 text.
+size_t Characters(const std::string& utf8) {
+  size_t count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) >> 6) != 2;
+  return count;
+}
+
 // A cell's Big5 bytes as UTF-8, walked as the game walks them (a lead byte and the byte after
 // it are one character): bytes that are not Big5, and control bytes, as \xNN; a backslash
 // doubled so that the escapes stay readable.
@@ -63,9 +70,12 @@ std::string CellUtf8(Converter* big5, const char* cell) {
   std::string out;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(cell); *p;) {
     if (IsLeadByte(static_cast<char>(*p)) && p[1]) {
+      // A Big5 character has a lead byte of 0x81..0xFE and is one character of Unicode.
       std::string utf8;
       size_t bad;
-      if (big5->Convert(std::string(reinterpret_cast<const char*>(p), 2), &utf8, &bad))
+      if (*p >= 0x81 && *p <= 0xFE &&
+          big5->Convert(std::string(reinterpret_cast<const char*>(p), 2), &utf8, &bad) &&
+          Characters(utf8) == 1)
         out += utf8;
       else
         out += Hex(p[0]) + Hex(p[1]);
@@ -119,12 +129,9 @@ long CodePoint(const std::string& text, size_t at) {
   return code;
 }
 
-// Characters (UTF-8 sequences) before byte `at`, plus 1.
+// The column of byte `at`: the characters before it, plus 1.
 size_t Column(const std::string& text, size_t at) {
-  size_t column = 1;
-  for (size_t i = 0; i < at && i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) >> 6) != 2) ++column;
-  return column;
+  return Characters(text.substr(0, at)) + 1;
 }
 
 int ToBig5(const std::string& in_path, const std::string& out_path) {
