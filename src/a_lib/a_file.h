@@ -72,3 +72,5 @@ int ExtractArchiveTo(const char* archive, const char* folder);
 // Reads the entry `entry` of `archive` into buf when it holds exactly `size` bytes and passes
 // its checks; returns 1, or 0 with buf untouched.
 int ReadArchiveEntry(const char* archive, const char* entry, void* buf, int size);
+// Why the last archive operation failed (file and reason; never the password).
+const char* ArchiveError();
