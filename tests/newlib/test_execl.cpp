@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "a_lib/a_filepkg.h"
 #include "newlib/CExecl.h"
 #include "support/test_support.h"
 
@@ -156,6 +157,17 @@ TEST_F(ExeclTest, FolderPathFindsTheFile) {
   CExecl table;
   ASSERT_EQ(table.Open("plusdata\\kfdata.txt"), 1);
   EXPECT_STREQ(table.CellText(1, 0), "fist");
+}
+
+TEST_F(ExeclTest, TableInsideItsFolderPackage) {
+  const std::string bytes = "0\tpacked\r\n1\tsecond\r\n";
+  ApkgWriter writer;
+  ASSERT_TRUE(writer.Open("plusdata.apkg"));
+  ASSERT_TRUE(writer.Add("kfdata.txt", bytes.data(), static_cast<int>(bytes.size())));
+  ASSERT_TRUE(writer.Finish()) << writer.error();
+  CExecl table;
+  ASSERT_EQ(table.Open("plusdata\\kfdata.txt"), 1);
+  EXPECT_EQ(CellsOf(table), (Rows{{"0", "packed"}, {"1", "second"}}));
 }
 
 TEST(ExeclNumber, NumberRule) {
