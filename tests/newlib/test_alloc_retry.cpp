@@ -36,8 +36,8 @@ TEST_F(AllocOrRetryTest, AsksAgainAfterEveryFailure) {
   a_alloc_fail_next(2);
   void* block = AllocOrRetry(64);
   ASSERT_NE(block, nullptr);
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"alloc failure", "malloc error", "alloc failure",
-                                                  "malloc error"}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"[alloc failure]", "[] malloc error",
+                                               "[alloc failure]", "[] malloc error"}));
   EXPECT_EQ(A_FREE(block), 1);
 }
 
