@@ -113,7 +113,7 @@ TEST_F(ExeclTest, SequentialReadsCarryTheColumn) {
   EXPECT_EQ(value, -1);  // left as it was by the failed try
   EXPECT_EQ(table.TryReadInt(2, &value), 0);
   EXPECT_STREQ(table.ReadText(2), "2x");  // the read column stayed on the 2x
-  // Letters only are a number of value 0 (the cell rule holds over the usual reading of "x").
+  // A cell of letters only is a number of value 0.
   EXPECT_EQ(table.TryReadInt(2, &value), 1);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(table.TryReadInt(2, &value), 0);  // past the row's end
