@@ -384,7 +384,7 @@ bool Confirm(const ConfirmTexts& texts, const char* charset) {
   w.controls = {{Kind::kCentredText, {DluX(10), DluY(10), DluX(140), DluY(20)}, text, 1002},
                 {Kind::kButton, {DluX(25), DluY(65), DluX(50), DluY(19)}, ok, 1000},
                 {Kind::kButton, {DluX(90), DluY(65), DluX(50), DluY(19)}, cancel, 1001}};
-  w.focus = 1;
+  w.focus = 2;  // a stray Enter cancels
   if (!w.Open(caption, DluX(157), DluY(93), charset)) {
     Line("[" + caption + "] " + text + ": " + cancel);
     return false;

@@ -17,13 +17,6 @@ std::string AbsoluteEnv(const char* name) {
   return value;
 }
 
-std::string ConfigHome() {
-  std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
-  if (!config.empty()) return config;
-  std::string home = HomeFolder();
-  return home.empty() ? std::string() : home + "/.config";
-}
-
 // The XDG_DESKTOP_DIR line of user-dirs.dirs: XDG_DESKTOP_DIR="$HOME/Path" or "/Path",
 // with backslash escapes inside the quotes.
 std::string UserDirsDesktop() {
@@ -97,6 +90,13 @@ std::string DataHome() {
   if (!data.empty()) return data;
   std::string home = HomeFolder();
   return home.empty() ? std::string() : home + "/.local/share";
+}
+
+std::string ConfigHome() {
+  std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
+  if (!config.empty()) return config;
+  std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/.config";
 }
 
 std::string ProgramsFolder() {

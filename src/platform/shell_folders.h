@@ -14,6 +14,8 @@ namespace plat::shell {
 std::string HomeFolder();
 // $XDG_DATA_HOME, else ~/.local/share.
 std::string DataHome();
+// $XDG_CONFIG_HOME, else ~/.config.
+std::string ConfigHome();
 std::string ProgramsFolder();
 std::string DesktopFolder();
 // The file name of the shortcut called `name` ("name.desktop").

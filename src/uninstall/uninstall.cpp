@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "a_lib/a_file.h"
 #include "platform/dialogs.h"
@@ -83,10 +84,22 @@ std::string InstallFolder(const std::string& registered, std::string& why) {
     why = folder == "/" ? "the root folder" : "a folder directly under the root";
     return {};
   }
-  std::string home = plat::fs::RealFolder(plat::shell::HomeFolder());
-  if (!home.empty() && (home == folder || home.compare(0, folder.size() + 1, folder + "/") == 0)) {
-    why = home == folder ? "the home folder" : "a folder that holds the home folder";
-    return {};
+  // The user's own folders, and every folder that holds one of them.
+  const std::pair<const char*, std::string> own[] = {
+      {"the home folder", plat::shell::HomeFolder()},
+      {"the data folder", plat::shell::DataHome()},
+      {"the configuration folder", plat::shell::ConfigHome()},
+      {"the desktop", plat::shell::DesktopFolder()},
+      {"the programs menu", plat::shell::ProgramsFolder()},
+      {"the registry", plat::reg::Root()},
+  };
+  for (const auto& [what, path] : own) {
+    std::string real = plat::fs::RealFolder(path);
+    if (real.empty()) continue;
+    if (real == folder || real.compare(0, folder.size() + 1, folder + "/") == 0) {
+      why = real == folder ? std::string(what) : std::string("a folder that holds ") + what;
+      return {};
+    }
   }
   return folder;
 }

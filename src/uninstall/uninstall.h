@@ -3,9 +3,11 @@
 // registration.
 //
 // It deletes folders on the word of the registration, so it refuses what could turn it
-// against the user's own files: an installation path that is relative, missing, a link,
-// the root, the home folder (or a folder holding it) or a folder directly under the root;
-// display names and company names that are not single path components.
+// against the user's own files: an installation path that is relative, missing or a link;
+// the root and the folders directly under it; the home folder, the data and configuration
+// folders, the desktop, the programs menu and the registry, and every folder holding one of
+// them. Display names and company names that are not single path components are kept out
+// of paths.
 #pragma once
 
 #include <string>

@@ -36,8 +36,10 @@ TEST(InstallFolder, RefusesWhatMustNotBeDeleted) {
     EXPECT_EQ(uninst::InstallFolder(path, why), "") << path;
     EXPECT_FALSE(why.empty()) << path;
   }
-  for (fs::path path : {box.home, box.root, box.home / ".." / "home", box.games / "link",
-                        box.veskar / "game.bin"}) {
+  fs::create_directories(box.home / ".local" / "share");
+  for (fs::path path :
+       {box.home, box.root, box.home / ".." / "home", box.games / "link", box.veskar / "game.bin",
+        box.data, box.config, box.desktop, box.programs, box.registry}) {
     std::string why;
     EXPECT_EQ(uninst::InstallFolder(path.string(), why), "") << path;
   }
@@ -57,6 +59,15 @@ TEST(InstallFolder, AcceptsAnInstallationFolder) {
   std::string why;
   EXPECT_EQ(uninst::InstallFolder((box.home / "Games" / "Jade").string(), why),
             (box.home / "Games" / "Jade").string());
+  // With the default data folder, the folders holding it are the user's too.
+  env.Set("XDG_DATA_HOME", std::nullopt);
+  fs::create_directories(box.home / ".local" / "share");
+  EXPECT_EQ(uninst::InstallFolder((box.home / ".local").string(), why), "");
+  EXPECT_EQ(why, "a folder that holds the data folder");
+  // A game on the desktop is a game.
+  fs::create_directories(box.desktop / "Jade");
+  EXPECT_EQ(uninst::InstallFolder((box.desktop / "Jade").string(), why),
+            (box.desktop / "Jade").string());
 }
 
 TEST(Texts, AnUnknownLanguageGetsEnglish) {
