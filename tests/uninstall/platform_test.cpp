@@ -1,6 +1,7 @@
 // The uninstaller's platform pieces: registry stand-in, shell folders, language, file walks.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include "platform/dialogs.h"
 #include "platform/file_ops.h"
@@ -200,6 +201,36 @@ TEST(FileOps, CountsAndDeletesWithoutFollowingLinks) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(game)));
   EXPECT_TRUE(fs::exists(box.ondra));
   EXPECT_TRUE(box.CanaryAlive());
+}
+
+// A small file system mounted for one test; the test is skipped where mounting is not allowed.
+class Mount {
+ public:
+  explicit Mount(const fs::path& at) : at_(at) {
+    fs::create_directories(at);
+    mounted_ = mount("jwtest", at.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~Mount() {
+    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST(FileOps, AnotherFileSystemInsideIsNeitherEnteredNorRemoved) {
+  Sandbox box;
+  Mount mount(box.veskar / "data" / "mounted");
+  if (!mount.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  WriteFile(box.veskar / "data" / "mounted" / "other.txt", "another file system");
+  std::string parent = box.games.string();
+  EXPECT_EQ(plat::fs::CountFiles(parent, {"Veskar"}), 4);
+  plat::fs::DeleteFolder(parent, {"Veskar"}, {});
+  EXPECT_EQ(jwtest::ReadFile(box.veskar / "data" / "mounted" / "other.txt"), "another file system");
+  EXPECT_FALSE(fs::exists(box.veskar / "game.bin"));
+  EXPECT_FALSE(fs::exists(box.veskar / "data" / "a.pic1"));
 }
 
 TEST(FileOps, AStartThroughALinkIsNotEntered) {
