@@ -25,6 +25,10 @@ class Backend {
   virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
 };
 
+// Starts SDL's video and events for a display that a person can see; false, with `error`
+// set, when there is none (SDL's invisible drivers count only when named in SDL_VIDEODRIVER).
+bool InitSdlVideo(std::string& error);
+
 // Returns null with `error` set when no display can be opened.
 std::unique_ptr<Backend> MakeSdlBackend(const Options& options, std::string& error);
 std::unique_ptr<Backend> MakeHeadlessBackend();
