@@ -1,4 +1,6 @@
 // jadeway: the game program.
 #include "main/shell.h"
 
-int main(int argc, char** argv) { return RunJadeway(argc, argv); }
+int main(int argc, char** argv) {
+  return RunJadeway(argc, argv);
+}

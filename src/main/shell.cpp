@@ -1,10 +1,199 @@
 #include "main/shell.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "campaign/flow.h"
+#include "main/screens.h"
+#include "newlib/display.h"
 #include "platform/platform.h"
+#include "platform/script.h"
 
-int RunJadeway(int, char**) {
-  std::fprintf(stderr, "jadeway: not built yet\n");
-  return 1;
+#ifndef JW_DEFAULT_DATA
+#define JW_DEFAULT_DATA "gamedata"
+#endif
+
+namespace {
+
+constexpr const char* kInstanceName = "PARLO JADEWAY 2009";
+
+struct Settings {
+  plat::Options platform;
+  std::string data = JW_DEFAULT_DATA;
+  std::string script;
+  bool have_seed = false;
+  unsigned seed = 0;
+};
+
+void Usage(FILE* out) {
+  std::fprintf(out,
+               "usage: jadeway [options]\n"
+               "  --window        play in a plain window, never full screen\n"
+               "  --headless      run without a window or sound, on a virtual clock\n"
+               "  --data DIR      the game folder (default: %s)\n"
+               "  --seed N        fix the random generator\n"
+               "  --script FILE   play the input commands of FILE\n"
+               "  --help          show this text\n",
+               JW_DEFAULT_DATA);
+}
+
+// Returns -1 when the program is to go on, else the exit status.
+int ParseArguments(int argc, char** argv, Settings& s) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "jadeway: %s needs a value\n", name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return 0;
+    } else if (a == "--window") {
+      s.platform.window = true;
+    } else if (a == "--headless") {
+      s.platform.headless = true;
+    } else if (a == "--data") {
+      const char* v = value("--data");
+      if (!v) return 2;
+      s.data = v;
+    } else if (a == "--script") {
+      const char* v = value("--script");
+      if (!v) return 2;
+      s.script = v;
+    } else if (a == "--seed") {
+      const char* v = value("--seed");
+      if (!v) return 2;
+      char* end = nullptr;
+      unsigned long n = std::strtoul(v, &end, 10);
+      if (!*v || *end) {
+        std::fprintf(stderr, "jadeway: --seed needs a number\n");
+        return 2;
+      }
+      s.have_seed = true;
+      s.seed = static_cast<unsigned>(n);
+    } else {
+      std::fprintf(stderr, "jadeway: unknown option \"%s\"\n", a.c_str());
+      Usage(stderr);
+      return 2;
+    }
+  }
+  return -1;
+}
+
+// Takes one pending window message, if there is one, and hands it to the window procedure.
+// Returns the exit code a quit message carries (0 for any other message or none).
+int TakeOneMessage() {
+  plat::Msg msg;
+  if (!plat::PeekMsg(msg, true)) return 0;
+  plat::TranslateMsg(msg);
+  plat::DispatchMsg(msg);
+  return msg.message == plat::WM_QUIT ? static_cast<int>(msg.wParam) : 0;
+}
+
+void StartUp() {
+  PlayMovie("protect.apkg", 112, 84, 800, 600);
+  flow.quit = false;
+  allocate_tables();
+  load_game_data();
+  flow.deployment_open = false;
+}
+
+void NewGame(int slot) {
+  apply_volumes(50, 50);
+  ClearDirty();
+  Clear(&screen);
+  play_title_sequence();
+  Clear(&screen);
+  flow.current_slot = slot;
+  load_game_data();
+  new_game();
+  load_campaign_pictures();
+  flow.selected_stage = 0;
+  PrepareBattle(0, 0);
+  RunBattle(0);
+}
+
+void Campaign() {
+  while (!flow.leave_campaign) {
+    flow.selected_stage = run_world_map();
+    if (flow.leave_campaign) break;
+    if (flow.selected_stage < 0) continue;
+    if (PrepareBattle(flow.selected_stage, flow.selected_point)) RunBattle(flow.selected_stage);
+  }
+  free_campaign_pictures();
+}
+
+void OuterLoop() {
+  while (!flow.quit) {
+    int choice = run_start_menu();
+    if (choice == 2) {
+      flow.leave_campaign = true;
+      break;
+    }
+    int slot = run_slot_screen(choice == 1 ? 1 : 0);
+    if (slot < 0) continue;
+    if (choice == 1) {
+      flow.current_slot = slot;
+      load_game(slot);
+      load_campaign_pictures();
+      flow.leave_campaign = false;
+    } else {
+      NewGame(slot);
+    }
+    Campaign();
+  }
+}
+
+int ShutDown() {
+  free_tables();
+  Free(&cursor_back);
+  int last = TakeOneMessage();
+  StopDisplay();
+  RestoreDisplayMode();
+  return last;
+}
+
+}  // namespace
+
+int RunJadeway(int argc, char** argv) {
+  Settings settings;
+  int status = ParseArguments(argc, argv, settings);
+  if (status >= 0) return status;
+
+  if (!plat::Init(settings.platform)) {
+    std::fprintf(stderr, "jadeway: %s\n", plat::Error().c_str());
+    return 1;
+  }
+  std::string error;
+  if (!settings.script.empty() && !plat::script::Load(settings.script, error)) {
+    std::fprintf(stderr, "jadeway: %s\n", error.c_str());
+    return 2;
+  }
+  if (chdir(settings.data.c_str()) != 0) {
+    std::fprintf(stderr, "jadeway: cannot enter the game folder %s: %s\n", settings.data.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+
+  if (!plat::AcquireInstanceLock(kInstanceName)) {
+    TakeOneMessage();
+    return 0;
+  }
+  if (!StartDisplay()) {
+    std::fprintf(stderr, "jadeway: cannot open the game window\n");
+    return 1;
+  }
+  SetDisplayMode(kScreenWidth, kScreenHeight, 16);
+  StartUp();
+  OuterLoop();
+  int last = ShutDown();
+  plat::Shutdown();
+  return last;
 }

@@ -18,8 +18,7 @@ class Backend {
   virtual void CloseWindow() = 0;
   virtual bool SetFullscreen(bool on) = 0;
   // Shows the given rectangles of the window image (already cut to the window).
-  virtual void Show(const uint16_t* image, int width, int height, const Rect* rects,
-                    int count) = 0;
+  virtual void Show(const uint16_t* image, int width, int height, const Rect* rects, int count) = 0;
   // Turns pending system events into input events and messages.
   virtual void Pump() = 0;
   virtual void SetSystemCursor(bool visible) = 0;

@@ -56,7 +56,9 @@ void Pump() {
   script::Step();
 }
 
-bool ModifierDown(int vk) { return S().keys[vk].down; }
+bool ModifierDown(int vk) {
+  return S().keys[vk].down;
+}
 
 }  // namespace
 
@@ -79,10 +81,16 @@ void Shutdown() {
   s.queue.clear();
 }
 
-bool Headless() { return S().headless; }
-const std::string& Error() { return S().error; }
+bool Headless() {
+  return S().headless;
+}
+const std::string& Error() {
+  return S().error;
+}
 
-uint32_t Ticks() { return S().backend ? S().backend->Ticks() : 0; }
+uint32_t Ticks() {
+  return S().backend ? S().backend->Ticks() : 0;
+}
 
 void Sleep(uint32_t ms) {
   if (S().backend) S().backend->Sleep(ms);
@@ -106,7 +114,9 @@ void CloseWindow() {
   s.window_open = false;
 }
 
-bool WindowOpen() { return S().window_open; }
+bool WindowOpen() {
+  return S().window_open;
+}
 
 bool SetFullscreen(bool on) {
   State& s = S();
@@ -119,23 +129,30 @@ void ShowRects(const uint16_t* pixels, int pitch, const Rect* rects, int count) 
   std::vector<Rect> cut;
   cut.reserve(count);
   for (int i = 0; i < count; ++i) {
-    Rect r{std::max(rects[i].left, 0), std::max(rects[i].top, 0),
-           std::min(rects[i].right, s.width), std::min(rects[i].bottom, s.height)};
+    Rect r{std::max(rects[i].left, 0), std::max(rects[i].top, 0), std::min(rects[i].right, s.width),
+           std::min(rects[i].bottom, s.height)};
     if (r.left >= r.right || r.top >= r.bottom) continue;
     for (int y = r.top; y < r.bottom; ++y) {
-      const auto* src = reinterpret_cast<const uint16_t*>(
-                            reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch) +
+      const auto* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                          static_cast<size_t>(y) * pitch) +
                         r.left;
       std::copy(src, src + (r.right - r.left), &s.image[static_cast<size_t>(y) * s.width + r.left]);
     }
     cut.push_back(r);
   }
-  if (!cut.empty()) s.backend->Show(s.image.data(), s.width, s.height, cut.data(), static_cast<int>(cut.size()));
+  if (!cut.empty())
+    s.backend->Show(s.image.data(), s.width, s.height, cut.data(), static_cast<int>(cut.size()));
 }
 
-const std::vector<uint16_t>& WindowImage() { return S().image; }
-int WindowWidth() { return S().width; }
-int WindowHeight() { return S().height; }
+const std::vector<uint16_t>& WindowImage() {
+  return S().image;
+}
+int WindowWidth() {
+  return S().width;
+}
+int WindowHeight() {
+  return S().height;
+}
 
 int ShowSystemCursor(bool show) {
   State& s = S();
@@ -144,7 +161,9 @@ int ShowSystemCursor(bool show) {
   return s.cursor_count;
 }
 
-void SetWndProc(WndProc proc) { S().proc = proc; }
+void SetWndProc(WndProc proc) {
+  S().proc = proc;
+}
 
 bool PeekMsg(Msg& msg, bool remove) {
   Pump();
@@ -168,7 +187,9 @@ void TranslateMsg(const Msg& msg) {
   if (ch) PostMsg(WM_CHAR, static_cast<uint64_t>(ch), msg.lParam);
 }
 
-int64_t DispatchMsg(const Msg& msg) { return SendMsg(msg.message, msg.wParam, msg.lParam); }
+int64_t DispatchMsg(const Msg& msg) {
+  return SendMsg(msg.message, msg.wParam, msg.lParam);
+}
 
 int64_t SendMsg(uint32_t message, uint64_t wParam, int64_t lParam) {
   WndProc proc = S().proc;
@@ -179,9 +200,13 @@ void PostMsg(uint32_t message, uint64_t wParam, int64_t lParam) {
   S().queue.push_back(Msg{message, wParam, lParam});
 }
 
-void PostQuit(int code) { PostMsg(WM_QUIT, static_cast<uint64_t>(code), 0); }
+void PostQuit(int code) {
+  PostMsg(WM_QUIT, static_cast<uint64_t>(code), 0);
+}
 
-int64_t DefWindowProc(uint32_t, uint64_t, int64_t) { return 0; }
+int64_t DefWindowProc(uint32_t, uint64_t, int64_t) {
+  return 0;
+}
 
 int16_t AsyncKeyState(int vk) {
   Pump();

@@ -158,7 +158,6 @@ void InputWheel(int delta);
 void SetBackBuffer(const uint16_t* pixels, int pitch, int width, int height);
 bool WriteBackBufferPng(const std::string& path);
 // Writes 5-5-5 pixels as an 8-bit RGB PNG.
-bool WritePng555(const std::string& path, const uint16_t* pixels, int pitch, int width,
-                 int height);
+bool WritePng555(const std::string& path, const uint16_t* pixels, int pitch, int width, int height);
 
 }  // namespace plat

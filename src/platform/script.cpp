@@ -29,6 +29,7 @@ struct Player {
   bool waiting = false;
   uint32_t wait_start = 0;
   bool running = false;  // guards against Step re-entering itself
+  void (*on_end)() = nullptr;
 };
 
 Player& P() {
@@ -45,7 +46,11 @@ Command Make(Op op, int a = 0, int b = 0) {
   return c;
 }
 
-[[noreturn]] void EndRun() {
+void EndRun() {
+  if (P().on_end) {
+    P().on_end();
+    return;
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(0);
@@ -54,12 +59,12 @@ Command Make(Op op, int a = 0, int b = 0) {
 const struct {
   const char* name;
   int vk;
-} kNames[] = {{"Esc", VK_ESCAPE},     {"Enter", VK_RETURN},  {"Space", VK_SPACE},
-              {"Tab", VK_TAB},        {"Backspace", VK_BACK}, {"Up", VK_UP},
-              {"Down", VK_DOWN},      {"Left", VK_LEFT},     {"Right", VK_RIGHT},
-              {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT}, {"Home", VK_HOME},
-              {"End", VK_END},        {"Delete", VK_DELETE}, {"Shift", VK_SHIFT},
-              {"Ctrl", VK_CONTROL},   {"Alt", VK_MENU}};
+} kNames[] = {{"Esc", VK_ESCAPE},   {"Enter", VK_RETURN},   {"Space", VK_SPACE},
+              {"Tab", VK_TAB},      {"Backspace", VK_BACK}, {"Up", VK_UP},
+              {"Down", VK_DOWN},    {"Left", VK_LEFT},      {"Right", VK_RIGHT},
+              {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT},  {"Home", VK_HOME},
+              {"End", VK_END},      {"Delete", VK_DELETE},  {"Shift", VK_SHIFT},
+              {"Ctrl", VK_CONTROL}, {"Alt", VK_MENU}};
 
 }  // namespace
 
@@ -94,7 +99,9 @@ bool Load(const std::string& path, std::string& error) {
     return false;
   }
   Player& p = P();
+  auto on_end = p.on_end;
   p = Player{};
+  p.on_end = on_end;
   std::string text;
   int line_no = 0;
   auto fail = [&](const std::string& why) {
@@ -162,12 +169,19 @@ bool Load(const std::string& path, std::string& error) {
   return true;
 }
 
-bool Active() { return P().active; }
+bool Active() {
+  return P().active;
+}
+
+void OnEnd(void (*handler)()) {
+  P().on_end = handler;
+}
 
 void Step() {
   Player& p = P();
   if (!p.active || p.running) return;
   p.running = true;
+  bool quit = false;
   while (p.next < p.commands.size()) {
     const Command& c = p.commands[p.next];
     if (c.op == Op::Wait) {
@@ -199,7 +213,9 @@ void Step() {
         detail::Observe(detail::Observed::Shot, 0, 0, c.path.c_str());
         break;
       case Op::Quit:
-        EndRun();
+        quit = true;
+        p.next = p.commands.size();
+        break;
       case Op::Wait:
         break;
     }
@@ -207,7 +223,7 @@ void Step() {
   p.running = false;
   if (p.next >= p.commands.size()) {
     p.active = false;
-    if (Headless()) EndRun();
+    if (quit || Headless()) EndRun();
   }
 }
 

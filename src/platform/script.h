@@ -26,6 +26,9 @@ bool Load(const std::string& path, std::string& error);
 // Runs the commands that are due; the platform layer calls it whenever input is read.
 void Step();
 bool Active();
+// Replaces what "quit" and the end of the commands do in headless mode (by default the
+// program ends at once with status 0); for tests.
+void OnEnd(void (*handler)());
 // Number of a key name of the script format, or 0.
 int KeyNumber(const std::string& name);
 // Name of a key number in the script format, or "" for a key the format cannot name.

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,26 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+uint16_t Picture::Pixel555(int x, int y) const {
+  const uint8_t* p = &data[(static_cast<size_t>(y) * width + x) * channels];
+  return static_cast<uint16_t>(((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3));
+}
+
+bool ReadPng(const std::filesystem::path& path, Picture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  bool alpha = image.format & PNG_FORMAT_FLAG_ALPHA;
+  image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.channels = alpha ? 4 : 3;
+  picture.data.assign(PNG_IMAGE_SIZE(image), 0);
+  bool ok = png_image_finish_read(&image, nullptr, picture.data.data(), 0, nullptr);
+  png_image_free(&image);
+  return ok;
 }
 
 }  // namespace jwtest

@@ -1,6 +1,7 @@
 // Small helpers shared by the test programs: temporary folders and running programs.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,5 +36,15 @@ std::string Quote(const std::string& text);
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
+
+// An 8-bit RGB or RGBA picture read from a PNG file.
+struct Picture {
+  int width = 0, height = 0;
+  int channels = 0;           // 3 or 4
+  std::vector<uint8_t> data;  // rows top first
+  // The pixel at (x, y) as a 5-5-5 value (the top five bits of each channel).
+  uint16_t Pixel555(int x, int y) const;
+};
+bool ReadPng(const std::filesystem::path& path, Picture& picture);
 
 }  // namespace jwtest

@@ -1,0 +1,3 @@
+#include "campaign/flow.h"
+
+FlowState flow;

@@ -1,0 +1,20 @@
+// The screens and loaders the game flow calls. Each screen runs its own frame loop and
+// returns when the player leaves it.
+#pragma once
+
+int run_start_menu();           // 0 new game, 1 load game, 2 exit
+int run_slot_screen(int mode);  // mode 0 new game, 1 load; the slot 0..7 or -1
+void play_title_sequence();
+int run_world_map();                      // the stage chosen, or -1
+int PrepareBattle(int stage, int point);  // non-zero: fight
+void RunBattle(int stage);
+void PlayMovie(const char* path, int x, int y, int width, int height);
+
+void allocate_tables();
+void free_tables();
+void load_game_data();
+void new_game();
+void load_game(int slot);
+void load_campaign_pictures();
+void free_campaign_pictures();
+void apply_volumes(int effects, int music);

@@ -1,0 +1,85 @@
+// The game flow between the start menu, the slot screen, the campaign and the battle, played
+// by scripts on the real program in headless mode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Background colours of the flow's screens as they are drawn now.
+constexpr uint16_t kStartMenu = 0x0010;
+constexpr uint16_t kSlotNew = 0x2000;
+constexpr uint16_t kSlotLoad = 0x2010;
+constexpr uint16_t kTitle = 0x4210;
+constexpr uint16_t kDeployment = 0x4000;
+constexpr uint16_t kPrologue = 0x5000;
+constexpr uint16_t kWorldMap = 0x0200;
+
+struct Game {
+  jwtest::TempDir dir;
+  std::string Command(const std::string& script_text, const std::string& extra = "") {
+    jwtest::WriteFile(dir / "input.txt", script_text);
+    return "XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " + jwtest::Quote(JW_GAME) +
+           " --headless --data " + jwtest::Quote(std::string(JW_BINARY_DIR) + "/gamedata") +
+           " --script " + jwtest::Quote((dir / "input.txt").string()) + extra;
+  }
+  jwtest::RunResult Play(const std::string& script_text) {
+    return jwtest::Run("cd " + jwtest::Quote(dir.str()) + " && " + Command(script_text));
+  }
+  uint16_t ShotColour(const std::string& name) {
+    jwtest::Picture p;
+    if (!jwtest::ReadPng(dir / name, p)) return 0xFFFF;
+    return p.Pixel555(10, 10);
+  }
+};
+
+TEST(Flow, WalksStartMenuNewGamePrologueWorldMapAndBack) {
+  Game game;
+  auto run = game.Play(
+      "wait 100\nshot start.png\n"
+      "key L\nwait 50\nshot load.png\nkey Esc\nwait 50\nshot after_load.png\n"
+      "key N\nwait 50\nshot new.png\nkey Esc\nwait 50\nshot after_new.png\n"
+      "key N\nwait 50\nkey 1\nwait 50\nshot title.png\n"
+      "key Enter\nwait 50\nshot deploy.png\n"
+      "key Enter\nwait 50\nshot prologue.png\n"
+      "key Enter\nwait 50\nshot map.png\n"
+      "key C\nwait 50\nshot map_again.png\n"
+      "key Esc\nwait 50\nshot back.png\n"
+      "key Esc\nwait 50\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const struct {
+    const char* shot;
+    uint16_t colour;
+  } expected[] = {
+      {"start.png", kStartMenu},    {"load.png", kSlotLoad},       {"after_load.png", kStartMenu},
+      {"new.png", kSlotNew},        {"after_new.png", kStartMenu}, {"title.png", kTitle},
+      {"deploy.png", kDeployment},  {"prologue.png", kPrologue},   {"map.png", kWorldMap},
+      {"map_again.png", kWorldMap}, {"back.png", kStartMenu}};
+  for (const auto& e : expected) EXPECT_EQ(game.ShotColour(e.shot), e.colour) << e.shot;
+}
+
+TEST(Flow, SecondCopyEndsAtOnceWithoutAWindow) {
+  Game game;
+  // Hold the game's lock as a running copy would, in the same runtime folder.
+  setenv("XDG_RUNTIME_DIR", game.dir.str().c_str(), 1);
+  ASSERT_TRUE(plat::AcquireInstanceLock("PARLO JADEWAY 2009"));
+  auto run = game.Play("shot second.png\nwait 100\n");
+  plat::ReleaseInstanceLock();
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(game.dir / "second.png"));
+}
+
+TEST(Flow, WithoutADisplayTheGameSaysSoAndFails) {
+  jwtest::TempDir dir;
+  auto run =
+      jwtest::Run("env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) +
+                  " " + jwtest::Quote(JW_GAME) + " --data " + jwtest::Quote(dir.str()));
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.out.find("cannot open a display"), std::string::npos) << run.out;
+}
+
+}  // namespace
