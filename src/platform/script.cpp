@@ -138,7 +138,7 @@ bool Load(const std::string& path, std::string& error) {
         p.commands.push_back(Make(Op::Wait, kHoldMs));
       }
     } else if (verb == "down" || verb == "up") {
-      if (!button(verb == "down")) return fail(verb + " needs left, right or a key name");
+      if (!button(verb == "down")) return fail(verb + " needs left or right, or a key name");
     } else if (verb == "key") {
       std::string name;
       words >> name;

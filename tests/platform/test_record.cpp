@@ -82,6 +82,7 @@ TEST(Record, KeyNamesReadBack) {
   FILE* out = std::fopen(log.c_str(), "w");
   std::string error;
   if (!out || !plat::script::Load(script, error)) _exit(3);
+  plat::script::OnEnd(nullptr);  // the end of the script ends the process
   if (!record.empty() && !plat::record::Start(record, error)) _exit(4);
   static uint16_t pixels[48][64];
   plat::SetBackBuffer(&pixels[0][0], 128, 64, 48);
