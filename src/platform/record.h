@@ -5,6 +5,7 @@
 // The time starts at the first read of input after Start, where a script's first wait
 // starts too; the file always ends with a wait up to the latest read of input, so a
 // replay runs as long as the recorded run read input even when that run ended abruptly.
+// A recorded shot names the file the script wrote, so a replay writes the same file again.
 // Key auto-repeat messages, the middle button and keys the script format cannot name are
 // not recorded.
 #pragma once
