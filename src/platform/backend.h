@@ -33,6 +33,14 @@ bool InitSdlVideo(std::string& error);
 std::unique_ptr<Backend> MakeSdlBackend(const Options& options, std::string& error);
 std::unique_ptr<Backend> MakeHeadlessBackend();
 
+// The input observer (the recorder of record.h): told of every read of input before the
+// events of that read, of every input event after it took effect (key: vk, down; move: x, y;
+// wheel: delta), and of every shot a script writes.
+enum class Observed { Read, Key, Move, Wheel, Shot };
+using Observer = void (*)(Observed what, int a, int b, const char* path);
+void SetObserver(Observer observer);
+void Observe(Observed what, int a = 0, int b = 0, const char* path = nullptr);
+
 // Big5 text as UTF-8 for the system's dialogs and the terminal; other bytes pass unchanged.
 std::string Big5ToUtf8(const std::string& text);
 // Text from one charset iconv knows ("BIG5", "GBK", "UTF-8") to another, both keeping ASCII as
