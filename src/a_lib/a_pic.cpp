@@ -182,11 +182,8 @@ bool SizesFromIndex(const char* name, const int32_t* offsets, int n, uint32_t* s
   return ok;
 }
 
-// Empties the .ch1 index, so that the next Open rebuilds it.
-void DropSizeIndex(const char* name) {
-  a_file ch;
-  if (ch.New(Path(name, ".ch1").c_str())) ch.Close();
-}
+// Deletes the .ch1 index, so that the next Open rebuilds it.
+void DropSizeIndex(const char* name) { std::remove(HostPath(Path(name, ".ch1").c_str()).c_str()); }
 
 void WriteIndex(const char* name, const uint32_t* sizes, int n) {
   a_file ch;
@@ -338,7 +335,7 @@ int a_pic::Open(const char* name, int slots, int slot_size) {
   }
 
   slots_ = slots;
-  if (static_cast<int64_t>(slots) * slot_size_ > kMaxFrameBytes) {
+  if (static_cast<uint64_t>(slots) * slot_size_ > kMaxFrameBytes) {
     a_log("a_pic: %d slots of %d bytes are too many for %s", slots, slot_size_, name);
     Close();
     return 0;

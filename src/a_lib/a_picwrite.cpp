@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMaxSide = 32767;
 constexpr int kMaxSpans = 65535;
-constexpr int kMaxRun = 32767;
 
 void Put16(std::vector<uint8_t>* out, int v) {
   out->push_back(static_cast<uint8_t>(v));
@@ -86,7 +85,7 @@ bool EncodeFrame(a_framecode* out, const uint8_t* pixels, int pitch, int width, 
         continue;
       }
       int end = x + 1;
-      while (end < width && end - x < kMaxRun && drawn(end)) ++end;
+      while (end < width && drawn(end)) ++end;
       if (++code.spans > kMaxSpans) return Fail(error, "more than 65535 spans in a frame");
       Put16(&code.data, x - cx);
       Put16(&code.data, y - cy);
