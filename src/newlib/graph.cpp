@@ -219,6 +219,8 @@ bool UnpackTga(const uint8_t* data, size_t n, bool rle, int bpp, size_t pixels,
     out->assign(data, data + bytes);
     return true;
   }
+  // A packet of at most 1 + bpp bytes gives at most 128 pixels.
+  if (pixels / 128 > n) return false;
   out->clear();
   out->reserve(bytes);
   size_t p = 0;
