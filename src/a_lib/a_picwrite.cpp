@@ -44,7 +44,9 @@ uint16_t To555(const uint8_t* rgba) {
   return static_cast<uint16_t>((rgba[0] >> 3) << 10 | (rgba[1] >> 3) << 5 | rgba[2] >> 3);
 }
 
-uint8_t Widen5(int c) { return static_cast<uint8_t>(c << 3 | c >> 2); }
+uint8_t Widen5(int c) {
+  return static_cast<uint8_t>(c << 3 | c >> 2);
+}
 
 void From555(uint16_t c, uint8_t* rgba) {
   rgba[0] = Widen5(c >> 10 & 31);
@@ -190,8 +192,7 @@ bool DecodeFrameRgba(const a_frame& f, std::vector<uint8_t>* rgba) {
 
 bool WritePicFile(const std::string& base, const std::vector<a_framecode>& frames,
                   std::string* error) {
-  if (frames.size() > static_cast<size_t>(INT32_MAX / 4 - 1))
-    return Fail(error, "too many frames");
+  if (frames.size() > static_cast<size_t>(INT32_MAX / 4 - 1)) return Fail(error, "too many frames");
   std::vector<uint8_t> pic, idx;
   Put32(&idx, static_cast<uint32_t>(frames.size()));
   for (const a_framecode& f : frames) {

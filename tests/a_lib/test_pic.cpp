@@ -69,17 +69,16 @@ TEST(FrameFile, SpansLeaveOutTransparentRuns) {
   GameDir dir;
   // A ring: the inside of every row is a transparent run, so each row but the first and last
   // is two spans of one pixel.
-  a_framecode ring = jwtest::Frame16(6, 4, 0x001F, [](int x, int y) {
-    return y > 0 && y < 3 && x > 0 && x < 5;
-  });
+  a_framecode ring =
+      jwtest::Frame16(6, 4, 0x001F, [](int x, int y) { return y > 0 && y < 3 && x > 0 && x < 5; });
   jwtest::WriteFrames("ring", {ring});
   a_frame f;
   ASSERT_EQ(LoadFrame(&f, "ring", 0), 1);
   std::string one = "\x1F";
   one += '\0';
-  EXPECT_EQ(Walk(f), "0,0,6:" + one + one + one + one + one + one + ";0,1,1:" + one + ";5,1,1:" +
-                         one + ";0,2,1:" + one + ";5,2,1:" + one + ";0,3,6:" + one + one + one +
-                         one + one + one + ";");
+  EXPECT_EQ(Walk(f), "0,0,6:" + one + one + one + one + one + one + ";0,1,1:" + one +
+                         ";5,1,1:" + one + ";0,2,1:" + one + ";5,2,1:" + one + ";0,3,6:" + one +
+                         one + one + one + one + one + ";");
   FreeFrame(&f);
 }
 
@@ -177,8 +176,8 @@ std::vector<BadFrame> BadFrames() {
   add("stated size below the unpacked size",
       RawFrame(h, static_cast<uint32_t>(good.size() - 1), jwtest::Pack(good)));
   add("stream that is not zlib", RawFrame(h, static_cast<uint32_t>(good.size()), "garbage!!"));
-  add("stream cut short", RawFrame(h, static_cast<uint32_t>(good.size()),
-                                   jwtest::Pack(good).substr(0, 6)));
+  add("stream cut short",
+      RawFrame(h, static_cast<uint32_t>(good.size()), jwtest::Pack(good).substr(0, 6)));
   add("span past the right edge", RawFrame(h, Span(3, 0, 2, two)));
   add("span left of the frame", RawFrame(h, Span(-1, 0, 2, two)));
   add("span below the frame", RawFrame(h, Span(0, 4, 2, two)));

@@ -67,7 +67,8 @@ TEST_F(FrameCache, GetReturnsTheFrameAndKeepsIt) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->width, 3);
   EXPECT_FALSE(f->owns);
-  EXPECT_EQ(std::string(f->data, f->data + f->size), std::string(glyph.data.begin(), glyph.data.end()));
+  EXPECT_EQ(std::string(f->data, f->data + f->size),
+            std::string(glyph.data.begin(), glyph.data.end()));
   EXPECT_EQ(cache.Get(0), f);
   EXPECT_EQ(picload_count, loads);
 
@@ -166,14 +167,14 @@ TEST_F(FrameCache, AnUnsoundSizeIndexIsRebuilt) {
     const char* what;
     std::string ch1;
   };
-  for (const Case& c : std::vector<Case>{
-           {"empty", ""},
-           {"one entry short", Sizes({10, 0})},
-           {"one entry long", Sizes({10, 0, 70, 5})},
-           {"a byte long", right + "x"},
-           {"a size for a missing frame", Sizes({10, 9, 70})},
-           {"a size that does not fit the cache", Sizes({10, 0, 0x7FFFFF00})},
-           {"a size beyond any frame", Sizes({10, 0, 0xFFFFFFFF})}}) {
+  for (const Case& c :
+       std::vector<Case>{{"empty", ""},
+                         {"one entry short", Sizes({10, 0})},
+                         {"one entry long", Sizes({10, 0, 70, 5})},
+                         {"a byte long", right + "x"},
+                         {"a size for a missing frame", Sizes({10, 9, 70})},
+                         {"a size that does not fit the cache", Sizes({10, 0, 0x7FFFFF00})},
+                         {"a size beyond any frame", Sizes({10, 0, 0xFFFFFFFF})}}) {
     SCOPED_TRACE(c.what);
     WriteFile(dir / "font.ch1", c.ch1);
     a_pic cache;

@@ -31,8 +31,8 @@ std::vector<uint8_t> Picture() {
 
 TEST(FrameWriter, RgbaComesBackForEveryFormat) {
   const std::vector<uint8_t> in = Picture();
-  for (Format fmt : {Format{16, 0}, Format{24, 1}, Format{24, 0}, Format{32, 1}, Format{32, 0},
-                     Format{8, 0}}) {
+  for (Format fmt :
+       {Format{16, 0}, Format{24, 1}, Format{24, 0}, Format{32, 1}, Format{32, 0}, Format{8, 0}}) {
     SCOPED_TRACE(testing::Message() << fmt.bits << " bits kind " << fmt.kind);
     a_framecode code;
     std::string error;

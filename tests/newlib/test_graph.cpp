@@ -144,11 +144,10 @@ TEST_F(PicSets, FrameByFrameIntoAnAllocatedSet) {
   LoadPicFrame(&set, 0, "pics\\set", 3);
   LoadPicFrame(&set, 0, "pics\\set", 1);
   LoadPicFrame(&set, 0, "pics\\none", 0);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"[] add clp overflow error",
-                                               "[] add clp overflow error",
-                                               "[error] Out of index!! pics\\set.pic1",
-                                               "[] load error",
-                                               "[error] File not found!! pics\\none.pic1"}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"[] add clp overflow error", "[] add clp overflow error",
+                                      "[error] Out of index!! pics\\set.pic1", "[] load error",
+                                      "[error] File not found!! pics\\none.pic1"}));
   FreePic(&set);
   AllocPic(&set, 0);
   EXPECT_EQ(set.frames, nullptr);
@@ -189,7 +188,8 @@ class Drawing : public testing::Test {
   // 12 one-pixel frames: the digits 0..9 are 100..109, plus 110, minus 111.
   void Digits() {
     std::vector<a_framecode> frames;
-    for (int i = 0; i < 12; ++i) frames.push_back(jwtest::Solid16(1, 1, static_cast<uint16_t>(100 + i)));
+    for (int i = 0; i < 12; ++i)
+      frames.push_back(jwtest::Solid16(1, 1, static_cast<uint16_t>(100 + i)));
     Load(frames);
   }
   // A 10 x 2 bar whose column x has the colour 200 + x.
@@ -221,7 +221,11 @@ TEST_F(Drawing, NumbersLeftAndRightAligned) {
            {false, 307, 10, 8, 1, {"10,1=110", "18,1=103", "26,1=100", "34,1=107"}},
            {false, -9, 0, 2, 1, {"0,1=111", "2,1=109"}},
            {false, 0, 7, 3, 0, {"7,1=100"}},
-           {false, INT_MIN, 0, 5, 1,
+           {false,
+            INT_MIN,
+            0,
+            5,
+            1,
             {"0,1=111", "5,1=102", "10,1=101", "15,1=104", "20,1=107", "25,1=104", "30,1=108",
              "35,1=103", "40,1=106", "45,1=104", "50,1=108"}},
        }) {
@@ -284,8 +288,8 @@ TEST_F(Drawing, FrameClipSetsTheClipToTheFrame) {
   f.y_offset = 1;
   Load({f});
   DrawFrameClip(&s, &set, 0, 10, 0);
-  EXPECT_EQ(Drawn(s), (std::vector<std::string>{"12,1=9", "13,1=9", "14,1=9", "12,2=9", "13,2=9",
-                                                "14,2=9"}));
+  EXPECT_EQ(Drawn(s),
+            (std::vector<std::string>{"12,1=9", "13,1=9", "14,1=9", "12,2=9", "13,2=9", "14,2=9"}));
   EXPECT_EQ(s.clip.left, 12);
   EXPECT_EQ(s.clip.top, 1);
   EXPECT_EQ(s.clip.right, 15);

@@ -21,8 +21,8 @@ constexpr int kW = 7, kH = 5;
 // run-length files hold repeat packets as well as literal ones.
 std::vector<uint8_t> Pixel(int x, int y) {
   if (x < 3) return {static_cast<uint8_t>(20 * y), 200, 40, 255};
-  return {static_cast<uint8_t>(30 * x + y), static_cast<uint8_t>(11 * y), static_cast<uint8_t>(x * y),
-          static_cast<uint8_t>(60 + 30 * x - y)};
+  return {static_cast<uint8_t>(30 * x + y), static_cast<uint8_t>(11 * y),
+          static_cast<uint8_t>(x * y), static_cast<uint8_t>(60 + 30 * x - y)};
 }
 
 std::string Raw() {
@@ -33,7 +33,9 @@ std::string Raw() {
   return raw;
 }
 
-bool HaveConvert() { return std::filesystem::exists("/usr/bin/convert"); }
+bool HaveConvert() {
+  return std::filesystem::exists("/usr/bin/convert");
+}
 
 TEST(LoadTga, PicturesWrittenByImageMagick) {
   if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
@@ -42,26 +44,32 @@ TEST(LoadTga, PicturesWrittenByImageMagick) {
   struct Case {
     int bits;
     const char* compress;
-    const char* orient;
+    bool top_down;
   };
   std::vector<Case> cases;
   for (int bits : {24, 32})
     for (const char* compress : {"None", "RLE"})
-      for (const char* orient : {"TopLeft", "BottomLeft"}) cases.push_back({bits, compress, orient});
+      for (bool top_down : {true, false}) cases.push_back({bits, compress, top_down});
   for (const Case& c : cases) {
-    std::string name = "t" + std::to_string(c.bits) + c.compress + c.orient + ".tga";
+    std::string name =
+        "t" + std::to_string(c.bits) + c.compress + (c.top_down ? "top" : "bottom") + ".tga";
     SCOPED_TRACE(name);
     std::string cmd = "/usr/bin/convert -size " + std::to_string(kW) + "x" + std::to_string(kH) +
-                      " -depth 8 rgba:pic.rgba " + (c.bits == 24 ? "-alpha off -type TrueColor "
-                                                                  : "-type TrueColorAlpha ") +
-                      "-compress " + c.compress + " -orient " + c.orient + " " + Quote(name);
+                      " -depth 8 rgba:pic.rgba " +
+                      (c.bits == 24 ? "-alpha off -type TrueColor " : "-type TrueColorAlpha ") +
+                      "-compress " + c.compress +
+                      // ImageMagick keeps rows in the order they are stored and only tags the
+                      // orientation, so a bottom-up file of the picture is written from its
+                      // flipped rows.
+                      (c.top_down ? " -orient TopLeft " : " -flip -orient BottomLeft ") +
+                      Quote(name);
     auto r = jwtest::Run(cmd);
     ASSERT_EQ(r.status, 0) << r.out;
     std::string file = jwtest::ReadFile(dir / name);
     ASSERT_GE(file.size(), 18u);
     ASSERT_EQ(file[2], std::string(c.compress) == "RLE" ? 10 : 2);
     ASSERT_EQ(file[16], c.bits);
-    ASSERT_EQ((file[17] & 0x20) != 0, std::string(c.orient) == "TopLeft");
+    ASSERT_EQ((file[17] & 0x20) != 0, c.top_down);
 
     a_surface s;
     ASSERT_EQ(LoadTga(&s, name.c_str()), 1);
@@ -110,13 +118,18 @@ TEST(LoadTga, IdsColourMapsAndGreyPictures) {
     std::string rows;  // top row first
   };
   for (const Case& c : std::vector<Case>{
-           {"image id skipped", Tga(2, 2, 1, 24, 0x20, "hello" "\1\2\3\4\5\6", 5), 24,
-            "\1\2\3\4\5\6"},
+           {"image id skipped",
+            Tga(2, 2, 1, 24, 0x20,
+                "hello"
+                "\1\2\3\4\5\6",
+                5),
+            24, "\1\2\3\4\5\6"},
            {"colour map skipped, indices kept",
-            Tga(1, 3, 1, 8, 0x20, std::string(12, '\x7f') + "\0\1\2", 0, 4, 24), 8,
+            Tga(1, 3, 1, 8, 0x20, std::string(12, '\x7f') + std::string("\0\1\2", 3), 0, 4, 24), 8,
             std::string("\0\1\2", 3)},
            {"grey bottom-up", Tga(3, 2, 2, 8, 0, "\1\2\3\4"), 8, "\3\4\1\2"},
-           {"run-length grey across rows", Tga(11, 2, 2, 8, 0x20, "\x83\x09"), 8, "\x09\x09\x09\x09"},
+           {"run-length grey across rows", Tga(11, 2, 2, 8, 0x20, "\x83\x09"), 8,
+            "\x09\x09\x09\x09"},
            {"16 bits", Tga(2, 1, 1, 16, 0x20, "\x1f\x7c"), 16, "\x1f\x7c"},
            {"a run longer than the picture stops at its end", Tga(10, 2, 1, 24, 0x20, "\xff\1\2\3"),
             24, "\1\2\3\1\2\3"},

@@ -54,13 +54,16 @@ Png Sprite(int width, int height, bool alphas, int seed) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       bool hole = (x + y < 3) || (x > width - 3 && y > height - 3) || (x == 5 && y % 2);
-      uint8_t a = hole ? 0 : alphas ? static_cast<uint8_t>(1 + (x * 37 + y * 11 + seed) % 255) : 255;
+      uint8_t a = hole     ? 0
+                  : alphas ? static_cast<uint8_t>(1 + (x * 37 + y * 11 + seed) % 255)
+                           : 255;
       if (hole) {
         p.rgba.insert(p.rgba.end(), {0, 0, 0, 0});
         continue;
       }
-      p.rgba.insert(p.rgba.end(), {static_cast<uint8_t>(x * 23 + seed), static_cast<uint8_t>(y * 41),
-                                   static_cast<uint8_t>((x * y + seed) * 7), a});
+      p.rgba.insert(p.rgba.end(),
+                    {static_cast<uint8_t>(x * 23 + seed), static_cast<uint8_t>(y * 41),
+                     static_cast<uint8_t>((x * y + seed) * 7), a});
     }
   return p;
 }
@@ -76,7 +79,9 @@ Png Glyph(int width, int height) {
   return p;
 }
 
-std::string Tool(const std::string& args) { return std::string(JW_TOOL) + " pic " + args; }
+std::string Tool(const std::string& args) {
+  return std::string(JW_TOOL) + " pic " + args;
+}
 
 TEST(ToolPic, RoundTripIsExactForEveryDepth) {
   struct Case {
@@ -85,11 +90,10 @@ TEST(ToolPic, RoundTripIsExactForEveryDepth) {
     bool five_bit;
     bool grey;
   };
-  for (const Case& c : {Case{"--bits 16", false, true, false}, Case{"--bits 24", true, true, false},
-                        Case{"--bits 24 --kind 0", false, false, false},
-                        Case{"--bits 32", true, false, false},
-                        Case{"--bits 32 --kind 0", true, false, false},
-                        Case{"--bits 8", false, false, true}}) {
+  for (const Case& c :
+       {Case{"--bits 16", false, true, false}, Case{"--bits 24", true, true, false},
+        Case{"--bits 24 --kind 0", false, false, false}, Case{"--bits 32", true, false, false},
+        Case{"--bits 32 --kind 0", true, false, false}, Case{"--bits 8", false, false, true}}) {
     SCOPED_TRACE(c.options);
     TempDir dir;
     std::vector<Png> in;
@@ -98,8 +102,9 @@ TEST(ToolPic, RoundTripIsExactForEveryDepth) {
       WritePng(dir / ("in" + std::to_string(i) + ".png"), in.back(), c.grey);
     }
     std::string base = (dir / "set").string();
-    auto r = jwtest::Run(Tool("frompng " + std::string(c.options) + " --x 3 --y -2 " + Quote(base) + " " +
-                      Quote((dir / "in0.png").string()) + " - " + Quote((dir / "in1.png").string())));
+    auto r = jwtest::Run(Tool("frompng " + std::string(c.options) + " --x 3 --y -2 " + Quote(base) +
+                              " " + Quote((dir / "in0.png").string()) + " - " +
+                              Quote((dir / "in1.png").string())));
     ASSERT_EQ(r.status, 0) << r.out;
     r = jwtest::Run(Tool("topng " + Quote(base) + " " + Quote((dir / "out").string())));
     ASSERT_EQ(r.status, 0) << r.out;
@@ -119,9 +124,9 @@ TEST(ToolPic, RoundTripIsExactForEveryDepth) {
     }
     // The pictures that came back make the same frames again.
     std::string again = (dir / "again").string();
-    r = jwtest::Run(Tool("frompng " + std::string(c.options) + " --x 3 --y -2 " + Quote(again) + " " +
-                 Quote((dir / "out" / "0000.png").string()) + " - " +
-                 Quote((dir / "out" / "0002.png").string())));
+    r = jwtest::Run(Tool("frompng " + std::string(c.options) + " --x 3 --y -2 " + Quote(again) +
+                         " " + Quote((dir / "out" / "0000.png").string()) + " - " +
+                         Quote((dir / "out" / "0002.png").string())));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(jwtest::ReadFile(again + ".pic1"), jwtest::ReadFile(base + ".pic1"));
   }
@@ -132,7 +137,8 @@ TEST(ToolPic, InfoPrintsEveryFrameHeader) {
   Png solid{2, 3, std::vector<uint8_t>(24, 255)};
   WritePng(dir / "a.png", solid);
   std::string base = (dir / "set").string();
-  ASSERT_EQ(jwtest::Run(Tool("frompng --x -4 --y 7 " + Quote(base) + " - " + Quote((dir / "a.png").string())))
+  ASSERT_EQ(jwtest::Run(Tool("frompng --x -4 --y 7 " + Quote(base) + " - " +
+                             Quote((dir / "a.png").string())))
                 .status,
             0);
   auto r = jwtest::Run(Tool("info " + Quote(base)));
@@ -148,10 +154,12 @@ TEST(ToolPic, RefusesWhatItCannotWrite) {
   WritePng(dir / "a.png", Png{1, 1, {1, 2, 3, 255}});
   std::string base = Quote((dir / "set").string()), png = Quote((dir / "a.png").string());
   for (const std::string& args : std::vector<std::string>{
-           "frompng --bits 16 --kind 1 " + base + " " + png, "frompng --bits 12 " + base + " " + png,
-        "frompng --x 99999 " + base + " " + png, "frompng --x " + base + " " + png,
-        "frompng " + base, "frompng " + base + " " + Quote((dir / "none.png").string()),
-        "topng " + Quote((dir / "none").string()) + " " + Quote(dir.str()), "flip " + base, ""}) {
+           "frompng --bits 16 --kind 1 " + base + " " + png,
+           "frompng --bits 12 " + base + " " + png, "frompng --x 99999 " + base + " " + png,
+           "frompng --x " + base + " " + png, "frompng " + base,
+           "frompng " + base + " " + Quote((dir / "none.png").string()),
+           "topng " + Quote((dir / "none").string()) + " " + Quote(dir.str()), "flip " + base,
+           ""}) {
     auto r = jwtest::Run(Tool(args));
     EXPECT_EQ(r.status, 1) << args << "\n" << r.out;
     EXPECT_NE(r.out.find("jwtool: pic"), std::string::npos) << r.out;
