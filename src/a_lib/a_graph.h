@@ -32,12 +32,12 @@ struct a_surface {
 struct a_frame {
   int x_offset = 0, y_offset = 0;  // of the top-left corner from the drawing position
   int width = 0, height = 0;
-  int bits = 0;              // 8, 16, 24 or 32
-  int spans = 0;             // number of spans
-  int kind = 0;              // 0 opaque, 1 per-pixel alpha, -1 spans without pixel bytes
-  uint32_t size = 0;         // bytes of unpacked span data
-  uint8_t* data = nullptr;   // the unpacked spans, `size` bytes
-  bool owns = false;         // whether the frame owns `data` (not when it lies in a cache slot)
+  int bits = 0;             // 8, 16, 24 or 32
+  int spans = 0;            // number of spans
+  int kind = 0;             // 0 opaque, 1 per-pixel alpha, -1 spans without pixel bytes
+  uint32_t size = 0;        // bytes of unpacked span data
+  uint8_t* data = nullptr;  // the unpacked spans, `size` bytes
+  bool owns = false;        // whether the frame owns `data` (not when it lies in a cache slot)
 };
 
 // Surface life and state.
