@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "campaign/flow.h"
+#include "campaign/gametext.h"
 #include "main/screens.h"
 #include "newlib/display.h"
 #include "platform/platform.h"
@@ -124,7 +125,10 @@ void PlayMovie(const char* path, int, int, int, int) {
 
 void allocate_tables() {}
 void free_tables() {}
-void load_game_data() {}
+void load_game_data() {
+  load_hint_texts();
+  load_status_table();
+}
 void new_game() {}
 void load_game(int) {}
 void load_campaign_pictures() {}

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "campaign/flow.h"
+#include "campaign/gametext.h"
 #include "main/screens.h"
 #include "newlib/display.h"
+#include "newlib/edition.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 
@@ -99,6 +101,7 @@ int TakeOneMessage() {
 
 void StartUp() {
   PlayMovie("protect.apkg", 112, 84, 800, 600);
+  load_game_texts();
   flow.quit = false;
   allocate_tables();
   load_game_data();
@@ -166,6 +169,7 @@ int RunJadeway(int argc, char** argv) {
   Settings settings;
   int status = ParseArguments(argc, argv, settings);
   if (status >= 0) return status;
+  SetEdition(false, true);
 
   if (!plat::Init(settings.platform)) {
     std::fprintf(stderr, "jadeway: %s\n", plat::Error().c_str());

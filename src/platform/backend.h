@@ -31,5 +31,8 @@ std::unique_ptr<Backend> MakeHeadlessBackend();
 
 // Big5 text as UTF-8 for the system's dialogs and the terminal; other bytes pass unchanged.
 std::string Big5ToUtf8(const std::string& text);
+// Text from one charset iconv knows ("BIG5", "GBK", "UTF-8") to another, both keeping ASCII as
+// it is; what cannot be converted becomes '?'.
+std::string Convert(const std::string& text, const char* from, const char* to);
 
 }  // namespace plat::detail

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/script.h"
@@ -353,10 +354,12 @@ bool WritePng555(const std::string& path, const uint16_t* pixels, int pitch, int
 
 namespace detail {
 
-std::string Big5ToUtf8(const std::string& text) {
+std::string Big5ToUtf8(const std::string& text) { return Convert(text, "BIG5", "UTF-8"); }
+
+std::string Convert(const std::string& text, const char* from, const char* to) {
   bool plain = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
   if (plain) return text;
-  iconv_t cd = iconv_open("UTF-8", "BIG5");
+  iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return text;
   std::string out;
   std::vector<char> in(text.begin(), text.end());
@@ -369,9 +372,12 @@ std::string Big5ToUtf8(const std::string& text) {
     size_t r = iconv(cd, &src, &left, &dst, &room);
     out.append(buffer, dst);
     if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      out += '?';  // a byte that is not Big5
-      ++src;
-      --left;
+      out += '?';  // a byte, or a character, the charsets do not share
+      bool utf8 = std::string_view(from) == "UTF-8";
+      do {
+        ++src;
+        --left;
+      } while (utf8 && left > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80);
     }
   }
   iconv_close(cd);

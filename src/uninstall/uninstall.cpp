@@ -1,0 +1,172 @@
+#include "uninstall/uninstall.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "a_lib/a_file.h"
+#include "platform/dialogs.h"
+#include "platform/file_ops.h"
+#include "platform/platform.h"
+#include "platform/registry.h"
+#include "platform/shell_folders.h"
+
+namespace uninst {
+namespace {
+
+constexpr const char* kUninstallKey =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+bool ReadValue(const std::string& key_name, const char* value, std::string& out) {
+  char buf[kValueBytes];
+  if (!plat::reg::QueryString(RegistrationKey(key_name), value, buf, sizeof buf)) return false;
+  out = buf;
+  return true;
+}
+
+// `format` with its "%s" replaced by `text`.
+std::string Fill(const char* format, const std::string& text) {
+  std::string filled = format;
+  size_t at = filled.find("%s");
+  if (at != std::string::npos) filled.replace(at, 2, text);
+  return filled;
+}
+
+void Note(const std::string& key_name, const std::string& text) {
+  std::fprintf(stderr, "uninstall: %s: %s\n", key_name.c_str(), text.c_str());
+}
+
+}  // namespace
+
+std::string KeyName(const char* bytes, int count) {
+  count = std::clamp(count, 0, kKeyNameBytes);
+  const void* zero = count > 0 ? std::memchr(bytes, 0, static_cast<size_t>(count)) : nullptr;
+  size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes)
+                       : static_cast<size_t>(count);
+  return std::string(bytes, length);
+}
+
+bool ReadKeyFile(const char* path, std::string& key_name) {
+  a_file file;
+  if (!file.OpenRO(path)) return false;
+  char bytes[kKeyNameBytes];
+  int got = file.Read(bytes, kKeyNameBytes);
+  file.Close();
+  key_name = KeyName(bytes, got);
+  return true;
+}
+
+std::string RegistrationKey(const std::string& key_name) {
+  return std::string(kUninstallKey) + "\\" + key_name;
+}
+
+bool ReadRegistration(const std::string& key_name, Registration& registration) {
+  return ReadValue(key_name, "DisplayName", registration.display_name) &&
+         ReadValue(key_name, "company", registration.company) &&
+         ReadValue(key_name, "path", registration.path);
+}
+
+std::string InstallFolder(const std::string& registered, std::string& why) {
+  std::string path = registered;
+  if (!path.empty() && path.back() == '/') path.pop_back();
+  if (path.empty() || path[0] != '/') {
+    why = "not an absolute path";
+    return {};
+  }
+  std::string folder = plat::fs::RealFolder(path);
+  if (folder.empty()) {
+    why = "not an existing folder";
+    return {};
+  }
+  if (folder == "/" || folder.rfind('/') == 0) {
+    why = folder == "/" ? "the root folder" : "a folder directly under the root";
+    return {};
+  }
+  // The user's own folders, and every folder that holds one of them.
+  const std::pair<const char*, std::string> own[] = {
+      {"the home folder", plat::shell::HomeFolder()},
+      {"the data folder", plat::shell::DataHome()},
+      {"the configuration folder", plat::shell::ConfigHome()},
+      {"the desktop", plat::shell::DesktopFolder()},
+      {"the programs menu", plat::shell::ProgramsFolder()},
+      {"the registry", plat::reg::Root()},
+  };
+  for (const auto& [what, path] : own) {
+    std::string real = plat::fs::RealFolder(path);
+    if (real.empty()) continue;
+    if (real == folder || real.compare(0, folder.size() + 1, folder + "/") == 0) {
+      why = real == folder ? std::string(what) : std::string("a folder that holds ") + what;
+      return {};
+    }
+  }
+  return folder;
+}
+
+bool RemoveGame(const std::string& key_name, const Texts& texts) {
+  Registration reg;
+  if (!ReadRegistration(key_name, reg)) {
+    Note(key_name, "not registered");
+    return false;
+  }
+  std::string why;
+  std::string folder = InstallFolder(reg.path, why);
+  if (folder.empty()) {
+    Note(key_name, "the registered path \"" + reg.path + "\" is refused: " + why);
+    return false;
+  }
+  size_t slash = folder.rfind('/');
+  std::string parent = folder.substr(0, slash);
+  std::string name = folder.substr(slash + 1);
+  plat::fs::ChangeFolder(parent);
+
+  plat::dlg::Progress progress(kCaption, texts.heading, texts.charset);
+  int64_t total = plat::fs::CountFiles(parent, {name});
+  int64_t deleted = 0;
+  plat::fs::DeleteFolder(parent, {name}, [&](const std::string& file) {
+    ++deleted;
+    int percent = total > 0 ? static_cast<int>(std::min<int64_t>(deleted * 100 / total, 99)) : 99;
+    progress.Step(percent, "Deleting " + plat::dlg::HostText(file, texts.charset) + " ....");
+    plat::Sleep(2);
+  });
+
+  bool display_ok = plat::shell::IsPlainName(reg.display_name);
+  bool company_ok = plat::shell::IsPlainName(reg.company);
+  if (!display_ok)
+    Note(key_name, "the display name is not a single folder name: menu and desktop left alone");
+  if (!company_ok) Note(key_name, "the company name is not a single folder name: menu left alone");
+  std::string programs = plat::shell::ProgramsFolder();
+  if (!programs.empty() && company_ok) {
+    if (display_ok) plat::fs::DeleteFolder(programs, {reg.company, reg.display_name}, {});
+    plat::fs::RemoveEmptyFolder(programs, {reg.company});
+  }
+  std::string desktop = plat::shell::DesktopFolder();
+  if (!desktop.empty() && display_ok)
+    plat::fs::DeleteFile(desktop, {plat::shell::ShortcutFile(reg.display_name)});
+
+  plat::reg::DeleteKey(RegistrationKey(key_name));
+  progress.Finish();
+  return true;
+}
+
+int Run(const std::string& argument) {
+  std::string own = plat::fs::ProgramFolder();
+  if (!own.empty()) plat::fs::ChangeFolder(own);
+  const Texts& texts = TextsFor(plat::shell::LanguageIndex());
+  std::string key_name;
+  if (argument.empty() || !ReadKeyFile(argument.c_str(), key_name)) return 0;
+
+  std::string display_name;
+  ReadValue(key_name, "DisplayName", display_name);
+  plat::dlg::ConfirmTexts confirm{
+      kCaption, Fill(texts.confirm_format, plat::dlg::HostText(display_name, texts.charset)),
+      texts.confirm, texts.cancel};
+  if (!plat::dlg::Confirm(confirm, texts.charset)) return 0;
+  if (!RemoveGame(kFirstGame, texts)) return 0;
+  RemoveGame(kSecondGame, texts);
+  plat::dlg::Completion("", texts.completed, texts.confirm, texts.charset);
+  return 0;
+}
+
+}  // namespace uninst

@@ -1,0 +1,265 @@
+// The uninstall program, run headless in a sandbox; every case ends with the canary alive.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "a_lib/a_filepkg.h"
+#include "uninstall/sandbox.h"
+
+namespace uninst_test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string KeyBytes(const std::string& name) {
+  std::string bytes = name;
+  bytes.resize(40, '\0');
+  return bytes;
+}
+
+class UninstallProgram : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_TRUE(box.CanaryAlive()) << "the canary was touched"; }
+
+  bool Installed(const fs::path& game, const std::string& key, const std::string& name) const {
+    return fs::exists(game) && fs::exists(box.KeyFolder(key)) &&
+           fs::exists(box.programs / kCompany / name) &&
+           fs::exists(box.desktop / (name + ".desktop"));
+  }
+  bool VeskarInstalled() const { return Installed(box.veskar, "PARLO_VESKAR", kVeskarName); }
+  bool OndraInstalled() const { return Installed(box.ondra, "PARLO_ONDRA", kOndraName); }
+  bool Gone(const fs::path& game, const std::string& key, const std::string& name) const {
+    return !fs::exists(fs::symlink_status(game)) && !fs::exists(box.KeyFolder(key)) &&
+           !fs::exists(box.programs / kCompany / name) &&
+           !fs::exists(box.desktop / (name + ".desktop"));
+  }
+  bool VeskarGone() const { return Gone(box.veskar, "PARLO_VESKAR", kVeskarName); }
+  bool OndraGone() const { return Gone(box.ondra, "PARLO_ONDRA", kOndraName); }
+
+  jwtest::RunResult UninstallVeskar(const std::string& confirm = "ok",
+                                    const std::string& locale = "C") {
+    return box.Uninstall(key_file.string(), confirm, locale);
+  }
+
+  Sandbox box;
+  fs::path key_file = box.KeyFile(KeyBytes("PARLO_VESKAR"));
+};
+
+TEST_F(UninstallProgram, CancelChangesNothing) {
+  for (std::string answer : {"", "no", "OK", "cancel"}) {
+    Tree before = Snapshot(box.root);
+    jwtest::RunResult run = UninstallVeskar(answer);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.out,
+                HasSubstr("Are you sure to remove the game Jade Veskar? [OK] [CANCEL]: CANCEL"));
+    EXPECT_THAT(run.out, Not(HasSubstr("Please waiting")));
+    EXPECT_EQ(Snapshot(box.root), before) << "answer \"" << answer << "\"";
+  }
+}
+
+TEST_F(UninstallProgram, OkRemovesBothGamesAndTheirCompanyFolder) {
+  jwtest::RunResult run = UninstallVeskar();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(VeskarGone());
+  EXPECT_TRUE(OndraGone());
+  EXPECT_FALSE(fs::exists(box.programs / kCompany));
+  EXPECT_TRUE(fs::exists(box.programs));
+  // The heading, one line for each of the four files of the first game, then the bar full.
+  EXPECT_THAT(run.out, HasSubstr("[Uninstall] Please waiting....\n"));
+  EXPECT_THAT(run.out, HasSubstr("% Deleting a.pic1 ....\n"));
+  EXPECT_THAT(run.out, HasSubstr("99% Deleting"));
+  EXPECT_THAT(run.out, HasSubstr("100%\n"));
+  EXPECT_THAT(run.out, HasSubstr("Deleting ondra.bin ...."));
+  EXPECT_THAT(run.out, HasSubstr("[] Uninstall completed.\n"));
+}
+
+TEST_F(UninstallProgram, TrailingSlashOnThePathIsHandledLikeNone) {
+  box.Register("PARLO_VESKAR", kVeskarName, kCompany, box.veskar.string() + "/");
+  UninstallVeskar();
+  EXPECT_TRUE(VeskarGone());
+  EXPECT_TRUE(fs::exists(box.games));
+}
+
+TEST_F(UninstallProgram, MissingFirstRegistrationLeavesTheSecond) {
+  fs::remove_all(box.KeyFolder("PARLO_VESKAR"));
+  jwtest::RunResult run = UninstallVeskar();
+  EXPECT_TRUE(fs::exists(box.veskar));
+  EXPECT_TRUE(OndraInstalled());
+  EXPECT_THAT(run.out, Not(HasSubstr("completed")));
+  // The confirmation shows an empty name for a key without a registration.
+  EXPECT_THAT(run.out, HasSubstr("remove the game ?"));
+}
+
+TEST_F(UninstallProgram, MissingSecondRegistrationStillCompletes) {
+  fs::remove_all(box.KeyFolder("PARLO_ONDRA"));
+  jwtest::RunResult run = UninstallVeskar();
+  EXPECT_TRUE(VeskarGone());
+  EXPECT_TRUE(fs::exists(box.ondra));
+  EXPECT_THAT(run.out, HasSubstr("Uninstall completed."));
+}
+
+TEST_F(UninstallProgram, MissingShortcutIsIgnored) {
+  fs::remove(box.desktop / (std::string(kVeskarName) + ".desktop"));
+  jwtest::RunResult run = UninstallVeskar();
+  EXPECT_TRUE(VeskarGone());
+  EXPECT_TRUE(OndraGone());
+  EXPECT_THAT(run.out, HasSubstr("Uninstall completed."));
+}
+
+TEST_F(UninstallProgram, SharedCompanyFolderStays) {
+  jwtest::WriteFile(box.programs / kCompany / "Other Game" / "other.desktop", "[Desktop Entry]\n");
+  UninstallVeskar();
+  EXPECT_TRUE(VeskarGone());
+  EXPECT_TRUE(OndraGone());
+  EXPECT_EQ(jwtest::ReadFile(box.programs / kCompany / "Other Game" / "other.desktop"),
+            "[Desktop Entry]\n");
+}
+
+TEST_F(UninstallProgram, LinksToTheCanaryAreRemovedNotFollowed) {
+  fs::create_directory_symlink(box.canary, box.veskar / "data" / "canary_folder");
+  fs::create_symlink(box.canary / "keep.txt", box.veskar / "canary_file");
+  fs::create_directory_symlink(box.canary, box.programs / kCompany / kVeskarName / "menu_link");
+  fs::remove(box.desktop / (std::string(kVeskarName) + ".desktop"));
+  fs::create_symlink(box.canary / "keep.txt",
+                     box.desktop / (std::string(kVeskarName) + ".desktop"));
+  jwtest::RunResult run = UninstallVeskar();
+  EXPECT_TRUE(VeskarGone());
+  EXPECT_THAT(run.out, HasSubstr("Deleting canary_folder ...."));
+  // TearDown checks the canary's every file.
+}
+
+TEST_F(UninstallProgram, LinkedInstallationFolderIsRefused) {
+  fs::path link = box.games / "VeskarLink";
+  fs::create_directory_symlink(box.veskar, link);
+  box.Register("PARLO_VESKAR", kVeskarName, kCompany, link.string());
+  jwtest::RunResult run = UninstallVeskar();
+  EXPECT_TRUE(VeskarInstalled());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(OndraInstalled());
+  EXPECT_THAT(run.out, HasSubstr("is refused"));
+}
+
+// Paths that must never be deleted; "/" and the folders right under it are checked without
+// running the program (see InstallFolder's tests), so that no fault can reach them.
+TEST_F(UninstallProgram, RefusedPathsDeleteNothing) {
+  const std::vector<std::string> paths = {
+      "",
+      ".",
+      "bin",
+      "../games/Veskar",  // relative: from the program's folder it would name the game
+      box.home.string(),
+      box.home.string() + "/",
+      box.root.string(),  // holds the home folder
+      (box.games / "Missing").string(),
+  };
+  fs::path sentinel = box.bin / "sentinel.txt";
+  jwtest::WriteFile(sentinel, "the program's folder");
+  for (const std::string& path : paths) {
+    box.Register("PARLO_VESKAR", kVeskarName, kCompany, path);
+    Tree before = Snapshot(box.root);
+    jwtest::RunResult run = UninstallVeskar();
+    EXPECT_THAT(run.out, HasSubstr("is refused")) << "path \"" << path << "\"";
+    EXPECT_THAT(run.out, Not(HasSubstr("completed"))) << "path \"" << path << "\"";
+    EXPECT_EQ(Snapshot(box.root), before) << "path \"" << path << "\"";
+  }
+}
+
+TEST_F(UninstallProgram, NamesThatAreNotOneComponentStayOutOfPaths) {
+  // Decoys where "../x" would lead from the programs folder's company and from the desktop.
+  jwtest::WriteFile(box.programs / "x" / "decoy.desktop", "decoy");
+  jwtest::WriteFile(box.root / "x.desktop", "decoy");
+  jwtest::WriteFile(box.programs / "Evil" / "decoy.txt", "decoy");
+  box.Register("PARLO_VESKAR", "../x", kCompany, box.veskar.string());
+  box.Register("PARLO_ONDRA", kOndraName, "../applications/Evil", box.ondra.string());
+  jwtest::RunResult run = UninstallVeskar();
+  EXPECT_THAT(run.out, HasSubstr("not a single folder name"));
+  EXPECT_EQ(jwtest::ReadFile(box.programs / "x" / "decoy.desktop"), "decoy");
+  EXPECT_EQ(jwtest::ReadFile(box.root / "x.desktop"), "decoy");
+  EXPECT_EQ(jwtest::ReadFile(box.programs / "Evil" / "decoy.txt"), "decoy");
+  // The game folders and registrations go; the menu entries under the refused names stay.
+  EXPECT_FALSE(fs::exists(box.veskar));
+  EXPECT_FALSE(fs::exists(box.ondra));
+  EXPECT_FALSE(fs::exists(box.KeyFolder("PARLO_VESKAR")));
+  EXPECT_TRUE(fs::exists(box.programs / kCompany / kOndraName));
+  EXPECT_THAT(run.out, HasSubstr("Uninstall completed."));
+}
+
+TEST_F(UninstallProgram, KeyNameIsCutAtZeroOrFortyBytes) {
+  std::string forty(40, 'K');
+  box.Register(forty, "Forty", kCompany, (box.games / "Unused").string());
+  box.Register("PARLO_ONDRA", kOndraName, kCompany, box.ondra.string());
+  struct Case {
+    std::string bytes, shown;
+  } cases[] = {
+      {forty + "tail", "remove the game Forty?"},
+      {forty, "remove the game Forty?"},
+      {"PARLO_ONDRA", "remove the game Jade Ondra?"},  // shorter than 40, no zero byte
+      {std::string("PARLO_ONDRA\0PARLO_VESKAR", 24), "remove the game Jade Ondra?"},
+      {std::string("\0PARLO_ONDRA", 12), "remove the game ?"},
+      {"../../../../../../etc/passwd", "remove the game ?"},
+  };
+  for (const Case& c : cases) {
+    jwtest::RunResult run = box.Uninstall(box.KeyFile(c.bytes).string(), "no");
+    EXPECT_THAT(run.out, HasSubstr(c.shown)) << c.bytes;
+  }
+  EXPECT_TRUE(VeskarInstalled());
+  EXPECT_TRUE(OndraInstalled());
+}
+
+TEST_F(UninstallProgram, WithoutAKeyFileNoDialogAppears) {
+  for (std::string argument : {std::string(), (box.root / "no.key").string()}) {
+    Tree before = Snapshot(box.root);
+    jwtest::RunResult run = box.Uninstall(argument);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.out, Not(HasSubstr("[Uninstall]")));
+    EXPECT_EQ(Snapshot(box.root), before);
+  }
+}
+
+TEST_F(UninstallProgram, KeyFileFromThePackageOfItsFolder) {
+  ApkgWriter writer;
+  std::string key = KeyBytes("PARLO_VESKAR");
+  ASSERT_TRUE(writer.Open((box.bin / "keys.apkg").string().c_str()));
+  ASSERT_TRUE(writer.Add("veskar.key", key.data(), static_cast<int>(key.size())));
+  ASSERT_TRUE(writer.Finish());
+  // Relative to the program's own folder, with the game's backslash.
+  jwtest::RunResult run = box.Uninstall("keys\\veskar.key", "no");
+  EXPECT_THAT(run.out, HasSubstr("remove the game Jade Veskar?"));
+}
+
+TEST_F(UninstallProgram, TextsFollowTheLanguage) {
+  struct Case {
+    const char* locale;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"zh_TW.UTF-8",
+       {"[Uninstall] 確定要移除 Jade Veskar 遊戲嗎？ [確定] [取消]: 確定", "[Uninstall] 請稍候....",
+        "[] 移除完畢"}},
+      {"zh_HK.Big5", {"確定要移除 Jade Veskar 遊戲嗎？", "請稍候....", "[] 移除完畢"}},
+      {"zh_CN.GB18030",
+       {"[Uninstall] 确定要移除 Jade Veskar 游戏吗？ [确定] [取消]: 确定", "[Uninstall] 请稍候....",
+        "[] 移除完毕"}},
+      {"ja_JP.UTF-8",
+       {"[Uninstall] Are you sure to remove the game Jade Veskar? [OK] [CANCEL]: OK",
+        "[Uninstall] Please waiting....", "[] Uninstall completed."}},
+  };
+  for (const Case& c : cases) {
+    Sandbox fresh;
+    jwtest::RunResult run =
+        fresh.Uninstall(fresh.KeyFile(KeyBytes("PARLO_VESKAR")).string(), "ok", c.locale);
+    for (const std::string& line : c.lines) EXPECT_THAT(run.out, HasSubstr(line)) << c.locale;
+    EXPECT_TRUE(fresh.CanaryAlive());
+  }
+}
+
+TEST_F(UninstallProgram, DisplayNameInUtf8IsShownInTheChineseTexts) {
+  box.Register("PARLO_VESKAR", "玉道", kCompany, box.veskar.string());
+  jwtest::WriteFile(box.desktop / "玉道.desktop", "[Desktop Entry]\n");
+  jwtest::RunResult run = UninstallVeskar("no", "zh_TW.UTF-8");
+  EXPECT_THAT(run.out, HasSubstr("確定要移除 玉道 遊戲嗎？"));
+  UninstallVeskar("ok", "zh_TW.UTF-8");
+  EXPECT_FALSE(fs::exists(box.desktop / "玉道.desktop"));
+}
+
+}  // namespace
+}  // namespace uninst_test
