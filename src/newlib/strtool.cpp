@@ -21,6 +21,11 @@ const char* From(const char* text, int from) {
   return from >= Length(text) ? text + Length(text) : text + from;
 }
 
+template <typename T>
+int Size(std::span<T> s) {
+  return s.size() > INT_MAX ? INT_MAX : static_cast<int>(s.size());
+}
+
 char Closing(char open) {
   return open == '[' ? ']' : ')';
 }
@@ -94,12 +99,12 @@ int CStrTool::Cut(char* text, int start, int count) const {
   return length - count;
 }
 
-int CStrTool::Sub(char* dst, int size, const char* text, int start, int count) const {
+int CStrTool::Sub(std::span<char> dst, const char* text, int start, int count) const {
   int length = Length(text);
   if (start < 0) start = 0;
   if (start > length) start = length;
   if (count < 0 || count > length - start) count = length - start;
-  return CopyBig5(dst, size, text ? text + start : nullptr, count);
+  return CopyBig5(dst.data(), Size(dst), text ? text + start : nullptr, count);
 }
 
 int CStrTool::Equal(const char* a, const char* b) const {
@@ -112,10 +117,10 @@ int CStrTool::BracketInt(const char* text, char open, int from) const {
   return ToInt(p, close ? close : p + std::strlen(p));
 }
 
-int CStrTool::BracketInts(const char* text, char open, int* values, int capacity, int max,
+int CStrTool::BracketInts(const char* text, char open, std::span<int> values, int max,
                           int from) const {
-  if (!values || capacity <= 0) return 0;
-  int limit = max < 0 || max > capacity ? capacity : max;
+  const int capacity = Size(values);
+  const int limit = max < 0 || max > capacity ? capacity : max;
   const char* p = AfterOpen(From(text, from), open);
   char close_ch = Closing(open);
   int count = 0;
@@ -136,7 +141,7 @@ int CStrTool::BracketInts(const char* text, char open, int* values, int capacity
   return count;
 }
 
-int CStrTool::BracketText(char* dst, int size, const char* text, char open, int from) const {
+int CStrTool::BracketText(std::span<char> dst, const char* text, char open, int from) const {
   const char* p = AfterOpen(From(text, from), open);
   char close_ch = Closing(open);
   int length = static_cast<int>(std::strlen(p));
@@ -147,13 +152,13 @@ int CStrTool::BracketText(char* dst, int size, const char* text, char open, int 
       break;
     }
   }
-  return CopyBig5(dst, size, p, length);
+  return CopyBig5(dst.data(), Size(dst), p, length);
 }
 
-int CStrTool::NumberText(int value, char* dst, int size, bool percent) const {
+int CStrTool::NumberText(int value, std::span<char> dst, bool percent) const {
   char digits[16];
   int n = std::snprintf(digits, sizeof(digits), "%d", value);
   char text[24];
   std::snprintf(text, sizeof(text), "%s%s%s", n % 2 ? " " : "", digits, percent ? "% " : "");
-  return CopyBig5(dst, size, text, static_cast<int>(std::strlen(text)));
+  return CopyBig5(dst.data(), Size(dst), text, static_cast<int>(std::strlen(text)));
 }

@@ -1,8 +1,8 @@
 // String helpers for the parsers of game texts. Byte-wise over Big5 texts; every function that
-// writes into a buffer is told its size, cuts at a character boundary and always terminates.
+// writes into a buffer stays inside it, cuts at a character boundary and always terminates.
 #pragma once
 
-#include <cstddef>
+#include <span>
 
 class CStrTool {
  public:
@@ -13,13 +13,9 @@ class CStrTool {
   // Removes `count` bytes at `start` in place (both limited to the text); returns the new
   // length.
   int Cut(char* text, int start, int count) const;
-  // Copies `count` bytes from `start` (-1: to the end; limited to the text) into dst of
-  // `size` bytes; returns dst's length.
-  int Sub(char* dst, int size, const char* text, int start, int count) const;
-  template <size_t N>
-  int Sub(char (&dst)[N], const char* text, int start, int count) const {
-    return Sub(dst, static_cast<int>(N), text, start, count);
-  }
+  // Copies `count` bytes from `start` (-1: to the end; limited to the text) into dst; returns
+  // dst's length.
+  int Sub(std::span<char> dst, const char* text, int start, int count) const;
   // 1 when the texts are equal (a null text counts as empty).
   int Equal(const char* a, const char* b) const;
 
@@ -31,30 +27,18 @@ class CStrTool {
   int BracketInt(const char* text, char open, int from = 0) const;
   // A comma-separated list: each item up to the next ',' is one value; the item before the
   // closing character is the last; without one the rest is the last item, and an empty rest
-  // ends the list. At most `max` values (-1: no limit) and never more than `capacity`.
+  // ends the list. At most `max` values (-1: no limit) and never more than `values` holds.
   // Returns the number of values.
-  int BracketInts(const char* text, char open, int* values, int capacity, int max,
+  int BracketInts(const char* text, char open, std::span<int> values, int max = -1,
                   int from = 0) const;
-  template <size_t N>
-  int BracketInts(const char* text, char open, int (&values)[N], int max = -1, int from = 0) const {
-    return BracketInts(text, open, values, static_cast<int>(N), max, from);
-  }
   // The text up to the first closing character that is followed by the end, another `open`
   // character or a space; the whole rest when there is none. Returns dst's length.
-  int BracketText(char* dst, int size, const char* text, char open, int from = 0) const;
-  template <size_t N>
-  int BracketText(char (&dst)[N], const char* text, char open, int from = 0) const {
-    return BracketText(dst, static_cast<int>(N), text, open, from);
-  }
+  int BracketText(std::span<char> dst, const char* text, char open, int from = 0) const;
 
   // The decimal text of value, with one space before it when it has an odd number of
   // characters (so it fills whole two-byte cells), and "% " after it when `percent` is set.
   // Returns dst's length.
-  int NumberText(int value, char* dst, int size, bool percent) const;
-  template <size_t N>
-  int NumberText(int value, char (&dst)[N], bool percent) const {
-    return NumberText(value, dst, static_cast<int>(N), percent);
-  }
+  int NumberText(int value, std::span<char> dst, bool percent) const;
 };
 
 extern CStrTool strtool;

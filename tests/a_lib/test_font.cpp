@@ -67,7 +67,7 @@ class FontAdvance : public Font, public ::testing::WithParamInterface<AdvanceCas
 TEST_P(FontAdvance, PutsEachCharacterAtItsAdvance) {
   const AdvanceCase& c = GetParam();
   std::map<int, jwtest::Glyph> glyphs;
-  for (int code : {'A', 'B', 'C', 0xA4, 0x8140, 0xA440}) glyphs[code] = Dot(0, 0);
+  for (int code : {0x41, 0x42, 0x43, 0xA4, 0x8140, 0xA440}) glyphs[code] = Dot(0, 0);
   ASSERT_TRUE(jwtest::WriteFont(Base("f"), c.cell, c.encoding, 0xA500, glyphs));
   ASSERT_EQ(LoadFont(&font_, Base("f").c_str()), 1);
   DrawText(&font_, &surface_, 3, 2, c.text, 0x7FFF);
@@ -81,19 +81,45 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, FontAdvance,
     ::testing::Values(
         // Two letters and a two-byte character in cells of 16: 8 + 8 + 16.
-        AdvanceCase{16, 0, "AB\xA4\x40" "C", {0, 8, 16, 32}},
+        AdvanceCase{16,
+                    0,
+                    "AB\xA4\x40"
+                    "C",
+                    {0, 8, 16, 32}},
         // Odd cells round the half cell up.
-        AdvanceCase{15, 0, "AB\xA4\x40" "C", {0, 8, 16, 31}},
+        AdvanceCase{15,
+                    0,
+                    "AB\xA4\x40"
+                    "C",
+                    {0, 8, 16, 31}},
         // CR and LF draw nothing and do not move what follows.
         AdvanceCase{16, 0, "A\r\nB", {0, 8}}, AdvanceCase{16, 0, "A\n\r\n\rB\r", {0, 8}},
         // A code beyond the font's frames draws nothing but advances a full cell.
-        AdvanceCase{16, 0, "A\xF9\xFE" "B", {0, 24}},
+        AdvanceCase{16,
+                    0,
+                    "A\xF9\xFE"
+                    "B",
+                    {0, 24}},
         // A lead byte before the end is not a character.
         AdvanceCase{16, 0, "A\xA4", {0}},
         // Type 2: 0x81 starts a two-byte character, 0xA4 stands alone.
-        AdvanceCase{16, 2, "\x81\x40" "\xA4" "A", {0, 16, 24}},
+        AdvanceCase{16,
+                    2,
+                    "\x81\x40"
+                    "\xA4"
+                    "A",
+                    {0, 16, 24}},
         // Single-byte only: 0x81 and 0x40 have no glyph, each advances half a cell.
-        AdvanceCase{16, 4, "\x81\x40" "A", {16}}, AdvanceCase{16, -1, "\xA4\x40" "A", {0, 16}}));
+        AdvanceCase{16,
+                    4,
+                    "\x81\x40"
+                    "A",
+                    {16}},
+        AdvanceCase{16,
+                    -1,
+                    "\xA4\x40"
+                    "A",
+                    {0, 16}}));
 
 TEST_F(Font, CoverageBlendsTheColourIntoTheTarget) {
   ASSERT_TRUE(jwtest::WriteFont(Base("f"), 16, 0, 128, {{'A', {0, 0, 4, 1, {15, 16, 128, 255}}}}));
@@ -161,16 +187,16 @@ TEST_F(Font, GlyphsStayInsideTheirCellAndTheClip) {
 }
 
 TEST_F(Font, LoadsTheHeaderAndKeepsAFontLoadedFromTheSameName) {
-  ASSERT_TRUE(jwtest::WriteFont(Base("first"), 16, 3, 64, {{'A', Dot(0, 0)}}));
-  ASSERT_TRUE(jwtest::WriteFont(Base("second"), 12, 0, 64, {{'A', Dot(0, 0)}}));
+  ASSERT_TRUE(jwtest::WriteFont(Base("first"), 16, 3, 128, {{'A', Dot(0, 0)}}));
+  ASSERT_TRUE(jwtest::WriteFont(Base("second"), 12, 0, 128, {{'A', Dot(0, 0)}}));
   ASSERT_EQ(LoadFont(&font_, Base("first").c_str()), 1);
   EXPECT_TRUE(font_.loaded);
   EXPECT_EQ(font_.cell, 16);
   EXPECT_EQ(font_.encoding, 3);
-  EXPECT_EQ(font_.cache.frame_count(), 64);
+  EXPECT_EQ(font_.cache.frame_count(), 128);
 
   // The same name in other letters is not read again, even when the file changed.
-  ASSERT_TRUE(jwtest::WriteFont(Base("first"), 20, 0, 64, {{'A', Dot(0, 0)}}));
+  ASSERT_TRUE(jwtest::WriteFont(Base("first"), 20, 0, 128, {{'A', Dot(0, 0)}}));
   std::string upper = Base("first");
   upper.replace(upper.size() - 5, 5, "FIRST");
   EXPECT_EQ(LoadFont(&font_, upper.c_str()), 1);
@@ -199,7 +225,7 @@ TEST_F(Font, RefusesMissingAndUnsoundFiles) {
                         {"huge cell", jwtest::FtsHeader(1 << 20, 0)}};
   for (const Case& c : cases) {
     const std::string base = Base(std::string("bad") + std::to_string(&c - cases));
-    ASSERT_TRUE(jwtest::WriteFontFiles(base, 64, {{'A', Dot(0, 0)}}, c.fts));
+    ASSERT_TRUE(jwtest::WriteFontFiles(base, 128, {{'A', Dot(0, 0)}}, c.fts));
     if (c.fts.empty()) std::remove((base + ".fts").c_str());
     a_font font;
     EXPECT_EQ(LoadFont(&font, base.c_str()), 0) << c.why;
@@ -219,13 +245,14 @@ TEST_F(Font, DrawsTheGoldenPicture) {
   std::map<int, jwtest::Glyph> glyphs;
   // 'J' and 'W' in a cell of 12, and a two-byte character (0xA4A4) of soft coverage.
   glyphs['J'] = jwtest::Art(1, 2, {"  # ", "  # ", "  # ", "  # ", "  # ", "+ # ", "+.# ", " #+ "});
-  glyphs['W'] = jwtest::Art(0, 2, {"#    #", "#    #", "# .. #", "# ++ #", "*.**.*",
-                                   "+*..*+", ".#  #.", " #  # "});
+  glyphs['W'] = jwtest::Art(
+      0, 2, {"#    #", "#    #", "# .. #", "# ++ #", "*.**.*", "+*..*+", ".#  #.", " #  # "});
   jwtest::Glyph wide{1, 1, 10, 10, {}};
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x)
-      wide.coverage.push_back(
-          static_cast<uint8_t>(y == 4 || x == 5 ? 255 : (x == y || x + y == 9) ? 100 : 0));
+      wide.coverage.push_back(static_cast<uint8_t>(y == 4 || x == 5         ? 255
+                                                   : (x == y || x + y == 9) ? 100
+                                                                            : 0));
   glyphs[0xA4A4] = wide;
   ASSERT_TRUE(jwtest::WriteFont(Base("golden"), 12, 0, 0xA500, glyphs));
   ASSERT_EQ(LoadFont(&font_, Base("golden").c_str()), 1);
@@ -235,8 +262,14 @@ TEST_F(Font, DrawsTheGoldenPicture) {
   for (int x = 0; x < picture.width; ++x)
     FillRect(&picture, x, 0, 1, picture.height,
              static_cast<uint32_t>((x * 31 / 47) << 5 | (31 - x * 31 / 47)));
-  DrawText(&font_, &picture, 3, 3, "JW\xA4\xA4" "\r\nWJ", 0x0000);
-  DrawText(&font_, &picture, 2, 2, "JW\xA4\xA4" "\r\nWJ", 0x7FE0);
+  DrawText(&font_, &picture, 3, 3,
+           "JW\xA4\xA4"
+           "\r\nWJ",
+           0x0000);
+  DrawText(&font_, &picture, 2, 2,
+           "JW\xA4\xA4"
+           "\r\nWJ",
+           0x7FE0);
 
   const std::string golden = std::string(JW_SOURCE_DIR) + "/tests/a_lib/golden/font_text.png";
   if (std::getenv("JW_UPDATE_GOLDEN")) {

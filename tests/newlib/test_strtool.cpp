@@ -30,8 +30,8 @@ TEST(StrTool, CutsInPlace) {
   };
   const Case cases[] = {
       {"abcd", 1, 2, "ad"},  // first and last letters stay
-      {"abcd", 0, 0, "abcd"},  {"abcd", 4, 2, "abcd"}, {"abcd", 2, 99, "ab"},
-      {"abcd", -3, 1, "bcd"},  {"abcd", 9, 1, "abcd"}, {"", 0, 1, ""},
+      {"abcd", 0, 0, "abcd"}, {"abcd", 4, 2, "abcd"}, {"abcd", 2, 99, "ab"},
+      {"abcd", -3, 1, "bcd"}, {"abcd", 9, 1, "abcd"}, {"", 0, 1, ""},
   };
   for (const Case& c : cases) {
     char text[256];
@@ -96,11 +96,8 @@ TEST(StrTool, ReadsBracketedTexts) {
     const char* inner;
   };
   const Case cases[] = {
-      {"[name]", "name"},
-      {"[a]b] c", "a]b"},        // a closing bracket inside a word is kept
-      {"[first][second]", "first"},
-      {"[left] right", "left"},
-      {"[open", "open"},
+      {"[name]", "name"},           {"[a]b] c", "a]b"},  // a closing bracket inside a word is kept
+      {"[first][second]", "first"}, {"[left] right", "left"}, {"[open", "open"},
   };
   for (const Case& c : cases) {
     char dst[32];
@@ -118,8 +115,8 @@ TEST(StrTool, WritesNumbersInWholeCells) {
     bool percent;
     const char* text;
   };
-  const Case cases[] = {{5, false, " 5"},   {12, false, "12"},     {12, true, "12% "},
-                        {100, false, " 100"}, {-5, false, "-5"},    {-10, true, " -10% "},
+  const Case cases[] = {{5, false, " 5"},     {12, false, "12"}, {12, true, "12% "},
+                        {100, false, " 100"}, {-5, false, "-5"}, {-10, true, " -10% "},
                         {0, true, " 0% "}};
   for (const Case& c : cases) {
     char dst[16];

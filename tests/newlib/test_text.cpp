@@ -89,18 +89,22 @@ TEST_F(Text, ShadowsAndOutlines) {
   EXPECT_EQ(LitPixels(s_), (std::vector<Lit>{{10, 10, kWhite}}));
   Clear(&s_);
   ctext.TextOutline("A", 10, 10, kWhite, kBlue, &s_);
-  EXPECT_EQ(LitPixels(s_), (std::vector<Lit>{
-                               {10, 9, kBlue}, {9, 10, kBlue}, {10, 10, kWhite}, {11, 10, kBlue},
-                               {10, 11, kBlue}}));
+  EXPECT_EQ(
+      LitPixels(s_),
+      (std::vector<Lit>{
+          {10, 9, kBlue}, {9, 10, kBlue}, {10, 10, kWhite}, {11, 10, kBlue}, {10, 11, kBlue}}));
 }
 
 TEST_F(Text, CentresByHalfTheBytes) {
   ctext.TextCentered("AB", 50, 0, kWhite, &s_);
   EXPECT_EQ(LitPixels(s_), (std::vector<Lit>{{42, 0, kWhite}, {50, 0, kWhite}}));
   Clear(&s_);
-  ctext.TextCenteredShadow("\xA4\x40" "A", 50, 0, kWhite, kBlue, &s_);  // 3 bytes: 12 left
-  EXPECT_EQ(LitPixels(s_), (std::vector<Lit>{{38, 0, kWhite}, {54, 0, kWhite}, {39, 1, kBlue},
-                                             {55, 1, kBlue}}));
+  ctext.TextCenteredShadow(
+      "\xA4\x40"
+      "A",
+      50, 0, kWhite, kBlue, &s_);  // 3 bytes: 12 left
+  EXPECT_EQ(LitPixels(s_),
+            (std::vector<Lit>{{38, 0, kWhite}, {54, 0, kWhite}, {39, 1, kBlue}, {55, 1, kBlue}}));
 }
 
 TEST_F(Text, VerticalTextGoesDownInPairs) {
@@ -253,13 +257,19 @@ TEST(Compose, BuildsTheDisplayAndFullTexts) {
   const Case cases[] = {
       {"a%sb", {"xy"}, "a  b", "axyb", {1}},
       {"%s and %s", {"AB", "C"}, "   and  ", "AB and C", {0, 7}},
-      {"%s%s%s%s!", {"1", "22", "333", "4444"}, std::string(10, ' ') + "!", "1223334444!",
+      {"%s%s%s%s!",
+       {"1", "22", "333", "4444"},
+       std::string(10, ' ') + "!",
+       "1223334444!",
        {0, 1, 3, 6}},
-      {"100%s", {}, "100%s", "100%s", {}},         // no words: the format itself
-      {"%s-%s", {"A"}, " -", "A-", {0}},           // a place without a word is left out
-      {"x", {"A", "B"}, "x", "x", {-1, -1}},       // words without a place
-      {"[%s]", {long_word.c_str()}, "[" + std::string(14, ' ') + "]",
-       "[" + long_word.substr(0, 14) + "]", {1}},  // words hold 15 bytes
+      {"100%s", {}, "100%s", "100%s", {}},    // no words: the format itself
+      {"%s-%s", {"A"}, " -", "A-", {0}},      // a place without a word is left out
+      {"x", {"A", "B"}, "x", "x", {-1, -1}},  // words without a place
+      {"[%s]",
+       {long_word.c_str()},
+       "[" + std::string(14, ' ') + "]",
+       "[" + long_word.substr(0, 14) + "]",
+       {1}},  // words hold 15 bytes
       {"%d %x %s", {"%s"}, "%d %x   ", "%d %x %s", {6}},
   };
   for (const Case& c : cases) {
@@ -281,7 +291,10 @@ TEST(Compose, CutsAtTheFieldsAndCharacterBoundaries) {
   const std::string format = std::string(126, 'x') + "\xA4\x40" + "%s" + std::string(200, 'y');
   EXPECT_EQ(ctext.Compose(&r, format.c_str(), "AB"), 126);
   EXPECT_EQ(std::string(r.display), std::string(126, 'x'));
-  EXPECT_EQ(std::string(r.full), std::string(126, 'x') + "\xA4\x40" "AB" + std::string(125, 'y'));
+  EXPECT_EQ(std::string(r.full), std::string(126, 'x') +
+                                     "\xA4\x40"
+                                     "AB" +
+                                     std::string(125, 'y'));
   EXPECT_EQ(r.positions[0], 128);
 }
 

@@ -38,8 +38,8 @@ class GameFonts : public ::testing::Test {
 TEST_F(GameFonts, LoadsTheTenFontsAndSelectsThemByName) {
   EXPECT_EQ(LoadGameFonts(), kGameFontCount);
   EXPECT_TRUE(plat::TakeBoxes().empty());
-  const char* names[] = {"fix16",  "li20_5",    "ming12_1",  "weibai14_5", "weibai18_5",
-                         "weibai20_5", "li17_5", "arial18_5", "arial20_5", "weibai36_5"};
+  const char* names[] = {"fix16",      "li20_5", "ming12_1",  "weibai14_5", "weibai18_5",
+                         "weibai20_5", "li17_5", "arial18_5", "arial20_5",  "weibai36_5"};
   for (int i = 0; i < kGameFontCount; ++i) {
     ASSERT_NE(GameFont(names[i]), nullptr) << names[i];
     EXPECT_TRUE(GameFont(names[i])->loaded);

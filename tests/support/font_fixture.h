@@ -13,9 +13,9 @@
 namespace jwtest {
 
 struct Glyph {
-  int x = 0, y = 0;                 // offsets in the cell
+  int x = 0, y = 0;  // offsets in the cell
   int width = 0, height = 0;
-  std::vector<uint8_t> coverage;    // width x height values, rows top first
+  std::vector<uint8_t> coverage;  // width x height values, rows top first
 };
 
 // A glyph of one pixel of coverage `v` at (x, y) of the cell.
@@ -30,8 +30,8 @@ inline Glyph Block(int x, int y, int w, int h, uint8_t v = 255) {
 
 // A glyph drawn as rows of characters: ' ' 0, '.' 64, '+' 128, '*' 192, '#' 255.
 inline Glyph Art(int x, int y, const std::vector<std::string>& rows) {
-  Glyph g{x, y, rows.empty() ? 0 : static_cast<int>(rows[0].size()), static_cast<int>(rows.size()),
-          {}};
+  Glyph g{
+      x, y, rows.empty() ? 0 : static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), {}};
   for (const std::string& row : rows)
     for (int i = 0; i < g.width; ++i) {
       const char c = i < static_cast<int>(row.size()) ? row[i] : ' ';
@@ -42,8 +42,8 @@ inline Glyph Art(int x, int y, const std::vector<std::string>& rows) {
 
 // Writes BASE.pic1, BASE.idx1 (frame count `frames`, glyphs at their codes, the rest missing)
 // and BASE.fts with the raw header bytes given (or cell and encoding).
-inline bool WriteFontFiles(const std::string& base, int frames,
-                           const std::map<int, Glyph>& glyphs, const std::string& fts) {
+inline bool WriteFontFiles(const std::string& base, int frames, const std::map<int, Glyph>& glyphs,
+                           const std::string& fts) {
   std::vector<a_framecode> codes(static_cast<size_t>(frames));
   for (auto& c : codes) c.missing = true;
   for (const auto& [code, g] : glyphs) {

@@ -64,8 +64,8 @@ int Build(const Args& args) {
   FontBuildResult result;
   std::string error;
   if (!BuildFont(spec, words[2], &result, &error)) return Fail(error);
-  std::printf("%s: %d glyphs, %d frames, cells of %d pixels\n", words[2].c_str(), result.glyphs,
-              result.frames, spec.cell);
+  std::printf("%s: %d glyphs, %d frames, cells of %d pixels, drawn at %d pixels\n",
+              words[2].c_str(), result.glyphs, result.frames, spec.cell, result.pixels);
   return 0;
 }
 

@@ -17,6 +17,8 @@
 namespace jwtool {
 namespace {
 
+constexpr int kSpanHeaderBytes = 6;
+
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
@@ -114,19 +116,23 @@ class Renderer {
     }
     if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE))
       return Fail(error, spec.ttf + ": the face has no Unicode character map");
-    int pixels = cell_;
+    // A face with Chinese characters has its em square as the character cell; other faces
+    // are sized so that ascender and descender fill the cell. The baseline parts the cell
+    // as the ascender and descender part the line.
     const int span = face_->ascender - face_->descender;
-    if (FT_IS_SCALABLE(face_) && span > 0)
+    const bool scalable = FT_IS_SCALABLE(face_) && span > 0;
+    int pixels = cell_;
+    if (scalable && !FT_Get_Char_Index(face_, 0x4E00))
       pixels = std::max(1, static_cast<int>(std::lround(static_cast<double>(cell_) *
                                                         face_->units_per_EM / span)));
     if (FT_Set_Pixel_Sizes(face_, 0, pixels))
       return Fail(error,
                   spec.ttf + ": the face cannot be drawn at " + std::to_string(pixels) + " pixels");
     pixels_ = pixels;
-    baseline_ = FT_IS_SCALABLE(face_) && span > 0
-                    ? static_cast<int>(std::lround(static_cast<double>(face_->ascender) * pixels /
-                                                   face_->units_per_EM))
-                    : static_cast<int>(face_->size->metrics.ascender >> 6);
+    baseline_ =
+        scalable
+            ? static_cast<int>(std::lround(static_cast<double>(cell_) * face_->ascender / span))
+            : static_cast<int>(face_->size->metrics.ascender >> 6);
     return true;
   }
 
@@ -181,10 +187,22 @@ class Renderer {
     code.bits = 8;
     code.kind = 0;
     if (x0 < x1) {
+      const int w = x1 - x0, h = y1 - y0;
+      const uint8_t* ink = cover.data() + static_cast<size_t>(y0) * cell_ + x0;
+      std::vector<uint8_t> keep(static_cast<size_t>(w) * h, 0);
+      for (int y = 0; y < h; ++y) {
+        const uint8_t* row = ink + static_cast<size_t>(y) * cell_;
+        // A gap of up to six clear pixels costs less inside a span than a span's own six bytes.
+        for (int x = 0, last = -1; x < w; ++x) {
+          if (!row[x]) continue;
+          if (last >= 0 && x - last - 1 <= kSpanHeaderBytes)
+            for (int g = last + 1; g < x; ++g) keep[static_cast<size_t>(y) * w + g] = 1;
+          keep[static_cast<size_t>(y) * w + x] = 1;
+          last = x;
+        }
+      }
       std::string ignored;
-      if (!EncodeFrame(&code, cover.data() + static_cast<size_t>(y0) * cell_ + x0, cell_, x1 - x0,
-                       y1 - y0, 8, 0, nullptr, &ignored))
-        return false;
+      if (!EncodeFrame(&code, ink, cell_, w, h, 8, 0, keep.data(), &ignored)) return false;
       code.x_offset = x0;
       code.y_offset = y0;
     }
@@ -225,6 +243,7 @@ bool BuildFont(const FontSpec& spec, const std::string& out_base, FontBuildResul
   if (!unicode.ok()) return Fail(error, "iconv knows no character set " + charset);
   Renderer renderer;
   if (!renderer.Open(spec, error)) return false;
+  done.pixels = renderer.pixels();
 
   std::vector<int> codes;
   if (spec.codes) {

@@ -26,6 +26,7 @@ struct FontSpec {
 struct FontBuildResult {
   int glyphs = 0;            // glyph frames written
   int frames = 0;            // frame count of the file (the highest code + 1)
+  int pixels = 0;            // the size in pixels FreeType drew the face at
   std::vector<int> missing;  // asked-for codes the font does not cover (with `codes` set)
 };
 
