@@ -1,0 +1,144 @@
+#include "a_lib/a_font.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "a_lib/a_file.h"
+#include "a_lib/a_util.h"
+
+namespace {
+
+// ".f2." guards the work surfaces for a whole text, ".f1." the drawing of one glyph.
+a_lock text_lock(".f2.");
+a_lock glyph_lock(".f1.");
+
+// The two work surfaces of DrawText: the glyph's coverage, and the colour layer blended onto
+// the target (16-bit colour + alpha for a 16-bit target, blue, green, red, alpha for 32).
+a_surface work_mask;
+a_surface work_layer;
+
+int32_t I32(const uint8_t* p) {
+  return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Draws glyph `code` with its cell's top-left corner at (x, y).
+void DrawGlyph(a_font* font, a_surface* target, int x, int y, int code, uint32_t colour) {
+  const int cell = font->cell;
+  glyph_lock.Lock();
+  a_frame* f = font->cache.Get(code);
+  if (f && f->data) {
+    // Only the glyph's rectangle inside the cell is ever written, so clearing, filling and
+    // blending that rectangle does the work of the whole cell.
+    a_rect r{std::max(f->x_offset, 0), std::max(f->y_offset, 0),
+             std::min(f->x_offset + f->width, cell), std::min(f->y_offset + f->height, cell)};
+    if (r.left < r.right && r.top < r.bottom) {
+      const int w = r.right - r.left;
+      for (int row = r.top; row < r.bottom; ++row) std::memset(work_mask.rows[row] + r.left, 0, w);
+      DrawFrame(f, &work_mask, 0, 0);
+      const uint8_t c0 = colour & 0xFF, c1 = (colour >> 8) & 0xFF, c2 = (colour >> 16) & 0xFF;
+      const bool wide = work_layer.bits == 32;
+      for (int row = r.top; row < r.bottom; ++row) {
+        const uint8_t* m = work_mask.rows[row] + r.left;
+        uint8_t* p = work_layer.rows[row] + r.left * (wide ? 4 : 3);
+        for (int col = 0; col < w; ++col) {
+          *p++ = c0;
+          *p++ = c1;
+          if (wide) *p++ = c2;
+          *p++ = m[col];
+        }
+      }
+      BlitAlpha(target, x + r.left, y + r.top, &work_layer, r.left, r.top, w, r.bottom - r.top);
+    }
+  }
+  glyph_lock.Unlock();
+}
+
+}  // namespace
+
+bool FontLeadByte(int encoding, uint8_t byte) {
+  switch (encoding) {
+    case 0:
+    case 1:
+    case 3:
+      return byte >= 0x80;
+    case 2:
+      return (byte >= 0x80 && byte <= 0x9F) || byte >= 0xE0;
+    default:
+      return false;
+  }
+}
+
+int FontChar(int encoding, const char* text, int* code) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+  if (!p || !p[0]) return 0;
+  if (!FontLeadByte(encoding, p[0])) {
+    *code = p[0];
+    return 1;
+  }
+  if (!p[1]) return 0;
+  *code = p[0] * 256 + p[1];
+  return 2;
+}
+
+int LoadFont(a_font* font, const char* name) {
+  if (!font || !name || std::strlen(name) >= sizeof font->name) return 0;
+  char upper[sizeof font->name];
+  std::strcpy(upper, name);
+  UpperAscii(upper);
+  if (font->loaded && !std::strcmp(font->name, upper)) return 1;
+  if (FrameCount(name) <= 0) return 0;
+  a_file fts;
+  if (!fts.OpenRO((std::string(name) + ".fts").c_str())) return 0;
+  FreeFont(font);
+  uint8_t header[kFontHeaderBytes];
+  int got = fts.Read(header, sizeof header);
+  fts.Close();
+  if (got != kFontHeaderBytes) {
+    a_log("font %s: the .fts header is short", name);
+    return 0;
+  }
+  int cell = I32(header);
+  if (cell <= 0 || cell > kFontMaxCell) {
+    a_log("font %s: cell size %d is out of range", name, cell);
+    return 0;
+  }
+  if (!font->cache.Open(name, kFontSlots, 0)) return 0;
+  font->cell = cell;
+  font->encoding = I32(header + 4);
+  font->loaded = true;
+  std::strcpy(font->name, upper);
+  return 1;
+}
+
+void FreeFont(a_font* font) {
+  if (!font) return;
+  font->loaded = false;
+  font->cache.Close();
+}
+
+void DrawText(a_font* font, a_surface* surface, int x, int y, const char* text, int32_t colour) {
+  if (!font || !font->loaded || !surface || !surface->pixels || !text) return;
+  if (surface->bits != 16 && surface->bits != 32) return;
+  if (surface->bits == 16 && colour == -1) return;
+  const int cell = font->cell;
+  text_lock.Lock();
+  if (Create(&work_mask, cell, cell, 8, nullptr) &&
+      Create(&work_layer, cell, cell, surface->bits == 16 ? 24 : 32, nullptr)) {
+    const int frames = font->cache.frame_count();
+    const char* p = text;
+    int code = 0;
+    // Nothing is drawn at or right of the clip's right edge, and x only grows.
+    while (x < surface->clip.right) {
+      int bytes = FontChar(font->encoding, p, &code);
+      if (bytes == 0) break;
+      p += bytes;
+      if (code == '\r' || code == '\n') continue;
+      if (code < frames) DrawGlyph(font, surface, x, y, code, static_cast<uint32_t>(colour));
+      x += FontAdvance(cell, bytes);
+    }
+  }
+  Free(&work_layer);
+  Free(&work_mask);
+  text_lock.Unlock();
+}
