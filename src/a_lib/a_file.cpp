@@ -1,0 +1,298 @@
+#include "a_lib/a_file.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "a_lib/a_filepkg.h"
+#include "a_lib/a_util.h"
+#include "platform/platform.h"
+
+namespace {
+
+enum LastOp { kNone, kRead, kWrite };
+
+std::atomic<int> open_files{0};
+
+void OpenFileCheck() {
+  if (open_files.load() != 0) plat::MessageBox("Some file is not close", "error");
+}
+
+void CountOpen() {
+  static std::once_flag armed;
+  std::call_once(armed, [] {
+    plat::Headless();  // the platform's state must outlive the check
+    std::atexit(OpenFileCheck);
+  });
+  open_files.fetch_add(1);
+}
+
+bool Exists(const std::string& host) {
+  struct stat st;
+  return lstat(host.c_str(), &st) == 0;
+}
+
+// The entry of folder `dir` whose name equals `part` without regard to the case of a..z; the
+// smallest such name when there are several. Empty when there is none.
+std::string FindNoCase(const std::string& dir, const std::string& part) {
+  std::string found;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return found;
+  while (dirent* e = readdir(d)) {
+    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+    if (EqualNoCase(e->d_name, part.c_str()) && (found.empty() || found > e->d_name))
+      found = e->d_name;
+  }
+  closedir(d);
+  return found;
+}
+
+// Looks each part of a host path up without regard to case, from the first one that is not
+// on disk with the exact spelling. Parts after one that cannot be found stay as they are.
+std::string ResolveNoCase(const std::string& host) {
+  std::string done = host[0] == '/' ? "/" : "";
+  size_t i = done.size();
+  while (i < host.size()) {
+    size_t j = host.find('/', i);
+    if (j == std::string::npos) j = host.size();
+    std::string part = host.substr(i, j - i);
+    if (!part.empty()) {
+      std::string candidate = done + part;
+      if (!Exists(candidate)) {
+        std::string match = FindNoCase(done.empty() ? "." : done, part);
+        if (match.empty()) return done + host.substr(i);
+        candidate = done + match;
+      }
+      done = candidate;
+      if (j < host.size()) done += '/';
+    }
+    i = j + 1;
+  }
+  return done;
+}
+
+// The position of the last backslash that is a separator (not the second byte of a two-byte
+// character), or -1.
+int LastBackslash(const char* path) {
+  int last = -1;
+  for (int i = 0; path[i]; ++i) {
+    if (IsLeadByte(path[i]) && path[i + 1]) {
+      ++i;
+      continue;
+    }
+    if (path[i] == '\\') last = i;
+  }
+  return last;
+}
+
+}  // namespace
+
+std::string HostPath(const char* path) {
+  std::string host;
+  if (!path) return host;
+  for (const char* p = path; *p; ++p) {
+    if (IsLeadByte(*p) && p[1]) {
+      host += p[0];
+      host += p[1];
+      ++p;
+      continue;
+    }
+    host += *p == '\\' ? '/' : *p;
+  }
+  if (host.empty() || Exists(host)) return host;
+  return ResolveNoCase(host);
+}
+
+bool FileExists(const char* path) {
+  struct stat st;
+  return path && *path && stat(HostPath(path).c_str(), &st) == 0;
+}
+
+int MakeDirs(const char* path) {
+  if (!path) return 0;
+  int ok = 1;
+  for (int i = 0; path[i]; ++i) {
+    if (IsLeadByte(path[i]) && path[i + 1]) {
+      ++i;
+      continue;
+    }
+    if ((path[i] != '\\' && path[i] != '/') || i == 0) continue;
+    std::string host = HostPath(std::string(path, i).c_str());
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    if (mkdir(host.c_str(), 0777) != 0 && errno != EEXIST) ok = 0;
+  }
+  return ok;
+}
+
+int a_open_files() {
+  return open_files.load();
+}
+
+a_file::~a_file() {
+  Close();
+}
+
+int a_file::OpenStream(const char* path, const char* mode) {
+  FILE* stream = std::fopen(HostPath(path).c_str(), mode);
+  if (!stream) return 0;
+  struct stat st;
+  if (fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(stream);
+    return 0;
+  }
+  handle_ = stream;
+  in_package_ = false;
+  last_op_ = kNone;
+  CountOpen();
+  return 1;
+}
+
+int a_file::OpenEntry(const char* path) {
+  int split = LastBackslash(path);
+  if (split < 0) return 0;
+  std::string package = std::string(path, split) + ".apkg";
+  a_pkgentry* entry = ApkgOpenEntry(package.c_str(), path + split + 1);
+  if (!entry) return 0;
+  handle_ = entry;
+  in_package_ = true;
+  last_op_ = kNone;
+  CountOpen();
+  return 1;
+}
+
+int a_file::New(const char* path) {
+  if (IsOpen() || !path || !*path) return 0;
+  if (OpenStream(path, "w+b")) return 1;
+  MakeDirs(path);
+  return OpenStream(path, "w+b");
+}
+
+int a_file::Open(const char* path) {
+  if (IsOpen() || !path || !*path) return 0;
+  if (OpenStream(path, "r+b")) return 1;
+  return OpenRO(path);
+}
+
+int a_file::OpenRO(const char* path) {
+  if (IsOpen() || !path || !*path) return 0;
+  if (OpenStream(path, "rb")) return 1;
+  return OpenEntry(path);
+}
+
+int a_file::Close() {
+  if (!handle_) return 0;
+  void* handle = handle_;
+  bool in_package = in_package_;
+  handle_ = nullptr;
+  in_package_ = false;
+  open_files.fetch_sub(1);
+  if (in_package) {
+    delete static_cast<a_pkgentry*>(handle);
+    return 1;
+  }
+  return std::fclose(static_cast<FILE*>(handle)) == 0 ? 1 : 0;
+}
+
+int a_file::Size() {
+  if (!handle_) return 0;
+  if (in_package_) return static_cast<a_pkgentry*>(handle_)->size;
+  FILE* stream = static_cast<FILE*>(handle_);
+  long here = std::ftell(stream);
+  if (here < 0 || std::fseek(stream, 0, SEEK_END) != 0) return 0;
+  long end = std::ftell(stream);
+  std::fseek(stream, here, SEEK_SET);
+  last_op_ = kNone;
+  if (end < 0) return 0;
+  return end > INT_MAX ? INT_MAX : static_cast<int>(end);
+}
+
+int a_file::Seek(int pos) {
+  if (!handle_ || pos < 0) return 0;
+  if (in_package_) {
+    auto* entry = static_cast<a_pkgentry*>(handle_);
+    if (pos > entry->size) {
+      if (entry->package.Seek(entry->start + entry->size))
+        entry->position = entry->start + entry->size;
+      return 0;
+    }
+    if (!entry->package.Seek(entry->start + pos)) return 0;
+    entry->position = entry->start + pos;
+    return 1;
+  }
+  last_op_ = kNone;
+  return std::fseek(static_cast<FILE*>(handle_), pos, SEEK_SET) == 0 ? 1 : 0;
+}
+
+int a_file::Read(void* buf, int n) {
+  if (!handle_ || !buf || n <= 0) return 0;
+  if (in_package_) {
+    auto* entry = static_cast<a_pkgentry*>(handle_);
+    int left = entry->start + entry->size - entry->position;
+    if (n > left) n = left;
+    if (n <= 0) return 0;
+    int got = entry->package.Read(buf, n);
+    ApkgScramble(buf, got);
+    entry->position += got;
+    return got;
+  }
+  FILE* stream = static_cast<FILE*>(handle_);
+  if (last_op_ == kWrite) std::fseek(stream, 0, SEEK_CUR);
+  last_op_ = kRead;
+  return static_cast<int>(std::fread(buf, 1, static_cast<size_t>(n), stream));
+}
+
+int a_file::ReadByte() {
+  if (in_package_) {
+    unsigned char c;
+    return Read(&c, 1) == 1 ? c : -1;
+  }
+  FILE* stream = static_cast<FILE*>(handle_);
+  if (last_op_ == kWrite) std::fseek(stream, 0, SEEK_CUR);
+  last_op_ = kRead;
+  int c = std::getc(stream);
+  return c == EOF ? -1 : c;
+}
+
+int a_file::Write(const void* buf, int n) {
+  if (!handle_ || in_package_ || !buf || n <= 0) return 0;
+  FILE* stream = static_cast<FILE*>(handle_);
+  if (last_op_ == kRead) std::fseek(stream, 0, SEEK_CUR);
+  last_op_ = kWrite;
+  const char* bytes = static_cast<const char*>(buf);
+  size_t done = 0;
+  for (int tries = 0; tries < 100 && done < static_cast<size_t>(n); ++tries)
+    done += std::fwrite(bytes + done, 1, static_cast<size_t>(n) - done, stream);
+  return static_cast<int>(done);
+}
+
+int a_file::ReadLine(char* buf, int max) {
+  if (!buf || max < 1) return 0;
+  buf[0] = 0;
+  if (!handle_ || max < 2) return 0;
+  int c = ReadByte();
+  if (c < 0) return 0;
+  int stored = 0;
+  bool cr_skipped = false;
+  for (;;) {
+    if (c == '\r' || c == '\n') {
+      if (stored > 0 || cr_skipped) break;
+      // At the start of a line: the LF of the previous line's CR LF, or a CR skipped once.
+      if (c == '\r') cr_skipped = true;
+    } else {
+      buf[stored++] = static_cast<char>(c);
+      if (stored == max - 1) break;
+    }
+    c = ReadByte();
+    if (c < 0) break;
+  }
+  buf[stored] = 0;
+  return 1;
+}
