@@ -51,9 +51,10 @@ struct Device {
   std::vector<int32_t> mix;          // scratch for the mix
 };
 
+// Never destroyed: a worker thread may still use it while the program's statics go away.
 Device& D() {
-  static Device device;
-  return device;
+  static Device* device = new Device;
+  return *device;
 }
 
 uint64_t FramesAt(uint64_t ms) { return ms * kSoundRate / 1000; }
