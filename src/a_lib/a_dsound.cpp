@@ -8,6 +8,7 @@
 
 #include "a_lib/a_util.h"
 #include "a_lib/wave.h"
+#include "platform/movie.h"
 #include "platform/platform.h"
 
 CSound sound;
@@ -61,7 +62,9 @@ bool EndsWith(const char* text, const char* end) {
 
 }  // namespace
 
-int VolumeScale(int volume) { return volume * 2000 / 100 - 2000; }
+int VolumeScale(int volume) {
+  return volume * 2000 / 100 - 2000;
+}
 
 CSound::~CSound() {
   // Only a program that skipped its shut-down gets here with the worker running.
@@ -141,7 +144,9 @@ void CSound::PlaySoundNumber(int n) {
   PlayEffect(path);
 }
 
-void CSound::SetEffectVolume(int volume) { effect_volume_ = volume; }
+void CSound::SetEffectVolume(int volume) {
+  effect_volume_ = volume;
+}
 
 void CSound::StopEffects() {
   for (Channel& c : channels_)
@@ -240,7 +245,9 @@ void CSound::SetMusicVolume(int volume) {
   music_volume_ = volume;
 }
 
-void CSound::StopMusic() { StopStream(); }
+void CSound::StopMusic() {
+  StopStream();
+}
 
 void CSound::CloseMusic() {
   if (!stream_.open) return;
@@ -440,4 +447,9 @@ void CSound::Worker() {
   s.run = 0;
   plat::SoundThreadEnd();
   a_thread_ended();
+}
+
+int PlayMovie(int x, int y, int width, int height, const char* path, int skip_key) {
+  if (!path) return 0;
+  return plat::PlayMovie(HostPath(path).c_str(), x, y, width, height, skip_key) ? 1 : 0;
 }

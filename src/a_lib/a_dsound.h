@@ -114,3 +114,9 @@ class CSound {
 
 // The game's one sound player.
 extern CSound sound;
+
+// The intro movie: plays the movie file at `path` (a game path) scaled into the rectangle
+// (x, y, width, height) of the window; returns when it ends, on a key-down of `skip_key` (27 is
+// Esc, -2 any key) or on a left-button-down. 1 when the file could be played; a file that
+// cannot be played (or a build without FFmpeg) ends at once with 0.
+int PlayMovie(int x, int y, int width, int height, const char* path, int skip_key);

@@ -36,7 +36,7 @@ constexpr auto kFeederPatience = std::chrono::seconds(5);
 
 struct Device {
   std::mutex lock;
-  std::condition_variable time_moved;   // sleepers wait for the capture's next millisecond
+  std::condition_variable time_moved;    // sleepers wait for the capture's next millisecond
   std::condition_variable feeder_slept;  // the capture waits for every feeder to sleep
   bool open = false;
   bool headless = false;
@@ -57,7 +57,9 @@ Device& D() {
   return *device;
 }
 
-uint64_t FramesAt(uint64_t ms) { return ms * kSoundRate / 1000; }
+uint64_t FramesAt(uint64_t ms) {
+  return ms * kSoundRate / 1000;
+}
 
 int32_t SampleAt(const SoundBuffer& b, int frame, int channel) {
   if (b.format.channels == 1) channel = 0;
@@ -110,8 +112,10 @@ void MixLocked(int16_t* out, int frames) {
   Device& d = D();
   d.mix.assign(static_cast<size_t>(frames) * 2, 0);
   for (SoundBuffer* b : d.buffers)
-    if (b->playing && b->gain > 0.0f) MixBuffer(*b, d.mix.data(), frames);
-    else if (b->playing) Skip(*b, static_cast<uint64_t>(frames));
+    if (b->playing && b->gain > 0.0f)
+      MixBuffer(*b, d.mix.data(), frames);
+    else if (b->playing)
+      Skip(*b, static_cast<uint64_t>(frames));
   for (size_t i = 0; i < d.mix.size(); ++i)
     out[i] = static_cast<int16_t>(std::clamp<int32_t>(d.mix[i], -32768, 32767));
 }
@@ -343,7 +347,9 @@ void SoundThreadEnd() {
   D().feeder_slept.notify_all();
 }
 
-void SoundUpdate() { auto hold = Hold(); }
+void SoundUpdate() {
+  auto hold = Hold();
+}
 
 void SoundCaptureStart() {
   auto hold = Hold();

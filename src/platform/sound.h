@@ -24,8 +24,8 @@
 
 namespace plat {
 
-constexpr int kSoundRate = 44100;      // frames a second of the device
-constexpr int kSoundSilent = -10000;   // volume in hundredths of a decibel
+constexpr int kSoundRate = 44100;     // frames a second of the device
+constexpr int kSoundSilent = -10000;  // volume in hundredths of a decibel
 constexpr int kSoundMaxBytes = 0x0FFFFFFF;
 
 struct PcmFormat {

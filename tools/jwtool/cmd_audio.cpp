@@ -26,7 +26,8 @@ bool ParseInt(const std::string& text, int low, int high, int& out) {
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out.flush());
 }
 
@@ -92,13 +93,13 @@ int Capture(const Args& args) {
 
 int Audio(const Args& args) {
   if (!args.empty() && args[0] == "capture") return Capture(Args(args.begin() + 1, args.end()));
-  return Fail("usage: jwtool audio capture [--music FILE [--loop N]] [--effect FILE]... --ms T OUT.wav");
+  return Fail(
+      "usage: jwtool audio capture [--music FILE [--loop N]] [--effect FILE]... --ms T OUT.wav");
 }
 
 }  // namespace
 
-JW_COMMAND("audio",
-           "audio capture [--music FILE [--loop 0|1]] [--effect FILE]... --ms T OUT.wav",
+JW_COMMAND("audio", "audio capture [--music FILE [--loop 0|1]] [--effect FILE]... --ms T OUT.wav",
            Audio);
 
 }  // namespace jwtool
