@@ -339,10 +339,20 @@ void CSound::StopStream() {
   if (s.open) plat::SoundStop(s.buffer);
 }
 
-int CSound::FreeSpace(int write) const {
-  int free = (plat::SoundPosition(stream_.buffer) - write) % kStreamBytes;
+int CSound::StreamFree(int play, int write) {
+  int free = (play - write) % kStreamBytes;
   if (free < 0) free += kStreamBytes;
   return free == 0 ? kStreamBytes : free;
+}
+
+int CSound::StreamAdvance(int write, int n) {
+  write += n;
+  if (write >= kStreamBytes) write -= kStreamBytes;
+  return write;
+}
+
+int CSound::FreeSpace(int write) const {
+  return StreamFree(plat::SoundPosition(stream_.buffer), write);
 }
 
 bool CSound::WritePiece(const uint8_t* pcm, int n, int& write, bool& first) {
@@ -350,8 +360,7 @@ bool CSound::WritePiece(const uint8_t* pcm, int n, int& write, bool& first) {
   while (s.run != 0 && FreeSpace(write) <= n) plat::SoundSleep(1, &s.run);
   if (s.run == 0) return false;
   plat::SoundWrite(s.buffer, write, pcm, n);
-  write += n;
-  if (write >= kStreamBytes) write -= kStreamBytes;
+  write = StreamAdvance(write, n);
   if (first) {
     first = false;
     int starting = 1;

@@ -56,6 +56,11 @@ class CSound {
   // Milliseconds of MP3 data decoded (consumed x 8 / bitrate) while a music is open, else 0.
   int MusicPosition() const;
 
+  // The stream buffer's ring: the free space from the write position up to the play position
+  // (the whole buffer when they are equal), and the write position moved on by n bytes.
+  static int StreamFree(int play, int write);
+  static int StreamAdvance(int write, int n);
+
   // What the player holds, for the tools and the tests.
   bool Ready() const { return ready_; }
   int EffectVolume() const { return effect_volume_; }

@@ -239,18 +239,25 @@ void Gong(Track out, double t0, double f, double amp, double tau) {
 
 using Effect = std::vector<float>;
 
-// The effect as 16-bit PCM with its peak at `peak`, without the room it grew into.
+// The effect as 16-bit PCM with its peak at `peak`, ending where it has died away to -40 dB
+// or at 2.5 s, with a fade there.
 std::vector<int16_t> ToPcm(const std::vector<float>& s, double peak) {
   float top = 1e-9f;
+  for (float v : s) top = std::max(top, std::fabs(v));
   size_t end = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    top = std::max(top, std::fabs(s[i]));
-    if (s[i] != 0.0f) end = i + 1;
-  }
+  for (size_t i = 0; i < s.size(); ++i)
+    if (std::fabs(s[i]) > top * 0.01f) end = i + 1;
+  size_t longest = kEffectRate * 5 / 2;
+  size_t fade = end > longest ? kEffectRate / 5 : kEffectRate / 50;
+  end = std::min(end, longest);
+  fade = std::min(fade, end);
   double scale = peak * 32767.0 / top;
   std::vector<int16_t> pcm(end);
-  for (size_t i = 0; i < end; ++i)
-    pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(s[i] * scale, -32767.0, 32767.0)));
+  for (size_t i = 0; i < end; ++i) {
+    double v = s[i] * scale;
+    if (i + fade >= end) v *= static_cast<double>(end - i) / static_cast<double>(fade + 1);
+    pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(v, -32767.0, 32767.0)));
+  }
   return pcm;
 }
 
@@ -906,8 +913,6 @@ std::vector<int16_t> SynthesiseMusic(int number) {
 
 bool GenerateMusic(const std::string& out_dir, const std::vector<int>& numbers,
                    std::string& error) {
-  std::error_code ec;
-  std::filesystem::create_directories(Under(out_dir, "bgm"), ec);
   std::mutex lock;
   size_t next = 0;
   bool ok = true;

@@ -40,53 +40,88 @@ double ValueNoise(double x, double y) {
   return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
 }
 
+// What a pixel's place on the disc fixes, the same in every frame.
+struct Place {
+  float dx, dy;    // from the centre
+  float band;      // 0 at the inner edge, 1 at the outer edge of the ring; < 0 off the ring
+  float groove;    // depth of the carved circle
+  float nz;        // the ring's rounded cross-section
+  float glow;      // the light around the ring, off it
+  float c12, s12;  // cosine and sine of the carved motifs' phase
+  float c24, s24;  // and of the fine ribs of the inner band
+};
+
+std::vector<Place> Places() {
+  const double cx = kWidth / 2.0, cy = kHeight / 2.0, outer = 120, inner = 42;
+  std::vector<Place> places;
+  places.reserve(static_cast<size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      Place p{};
+      p.dx = static_cast<float>(x - cx);
+      p.dy = static_cast<float>(y - cy);
+      double r = std::hypot(p.dx, p.dy), a = std::atan2(p.dy, p.dx);
+      if (r >= inner && r <= outer) {
+        double band = (r - inner) / (outer - inner);
+        p.band = static_cast<float>(band);
+        p.groove = static_cast<float>(std::exp(-std::pow((r - 81) / 2.5, 2)));
+        p.nz = static_cast<float>(std::sin(band * kPi));
+        p.c12 = static_cast<float>(std::cos(12 * a + 6 * band));
+        p.s12 = static_cast<float>(std::sin(12 * a + 6 * band));
+        p.c24 = static_cast<float>(std::cos(24 * a));
+        p.s24 = static_cast<float>(std::sin(24 * a));
+      } else {
+        p.band = -1;
+        p.glow = static_cast<float>(std::exp(-std::pow((r - outer) / 15, 2)) * (r > outer) +
+                                    std::exp(-std::pow((inner - r) / 12, 2)) * (r < inner));
+      }
+      places.push_back(p);
+    }
+  }
+  return places;
+}
+
 // One frame in RGB: a jade ring (a bi) turning slowly, lit from a moving point, fading in
 // and out.
-void DrawFrame(std::vector<uint8_t>& rgb, int index, int count) {
+void DrawFrame(const std::vector<Place>& places, std::vector<uint8_t>& rgb, int index, int count) {
+  const double outer = 120;
   double t = static_cast<double>(index) / kFps;
   double total = static_cast<double>(count) / kFps;
   double fade = std::clamp(std::min(t / 1.0, (total - t) / 1.0), 0.0, 1.0);
   double turn = t * 0.35;
+  double ct = std::cos(turn), st = std::sin(turn);
+  double c12 = std::cos(12 * turn), s12 = std::sin(12 * turn);
+  double c24 = std::cos(24 * turn), s24 = std::sin(24 * turn);
   double light_x = std::cos(t * 0.9) * 0.6, light_y = -0.5;
-  const double cx = kWidth / 2.0, cy = kHeight / 2.0, outer = 120, inner = 42;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      double dx = x - cx, dy = y - cy;
-      double r = std::sqrt(dx * dx + dy * dy);
-      double rgbv[3] = {0, 0, 0};
-      if (r >= inner && r <= outer) {
-        double a = std::atan2(dy, dx) - turn;
-        // Rotate the sample point with the disc so that the veins turn with it.
-        double ux = r * std::cos(a), uy = r * std::sin(a);
-        double vein = ValueNoise(ux / 18, uy / 18) * 0.6 + ValueNoise(ux / 6, uy / 6) * 0.25;
-        double band = (r - inner) / (outer - inner);
-        double groove = std::exp(-std::pow((r - 81) / 2.5, 2));   // carved circle
-        double clouds = 0.5 + 0.5 * std::cos(12 * a + 6 * band);  // carved motifs
-        double relief = band > 0.52 ? 0.85 + 0.15 * clouds : 0.9 + 0.1 * std::cos(24 * a);
-        // Light: a rounded cross-section, brighter towards the light.
-        double nz = std::sin(band * kPi);
-        double lit =
-            0.35 +
-            0.65 * nz * (0.6 + 0.4 * ((dx / outer) * light_x + (dy / outer) * light_y + 0.5));
-        double shade = lit * relief * (1 - 0.55 * groove);
-        rgbv[0] = (40 + 70 * vein) * shade;
-        rgbv[1] = (120 + 110 * vein) * shade;
-        rgbv[2] = (80 + 60 * vein) * shade;
-        double spec = std::pow(std::max(0.0, nz * (1 - std::hypot(dx / outer - light_x * 0.5,
-                                                                  dy / outer - light_y * 0.5))),
-                               12);
-        for (double& c : rgbv) c += 200 * spec;
-      } else {
-        // A soft glow around the disc.
-        double glow = std::exp(-std::pow((r - outer) / 30, 2)) * (r > outer) +
-                      std::exp(-std::pow((inner - r) / 12, 2)) * (r < inner);
-        rgbv[1] = 40 * glow;
-        rgbv[2] = 25 * glow;
-      }
-      uint8_t* px = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
-      for (int c = 0; c < 3; ++c)
-        px[c] = static_cast<uint8_t>(std::clamp(rgbv[c] * fade, 0.0, 255.0));
+  for (size_t i = 0; i < places.size(); ++i) {
+    const Place& p = places[i];
+    double rgbv[3] = {0, 0, 0};
+    if (p.band >= 0) {
+      // The sample point turns with the disc, and so do the veins.
+      double ux = p.dx * ct + p.dy * st, uy = p.dy * ct - p.dx * st;
+      double vein = ValueNoise(ux / 18, uy / 18) * 0.6 + ValueNoise(ux / 6, uy / 6) * 0.25;
+      double clouds = 0.5 + 0.5 * (p.c12 * c12 + p.s12 * s12);
+      double ribs = p.c24 * c24 + p.s24 * s24;
+      double relief = p.band > 0.52 ? 0.85 + 0.15 * clouds : 0.9 + 0.1 * ribs;
+      // Light: brighter on the side towards the light.
+      double lit =
+          0.35 +
+          0.65 * p.nz * (0.6 + 0.4 * ((p.dx / outer) * light_x + (p.dy / outer) * light_y + 0.5));
+      double shade = lit * relief * (1 - 0.55 * p.groove);
+      rgbv[0] = (40 + 70 * vein) * shade;
+      rgbv[1] = (120 + 110 * vein) * shade;
+      rgbv[2] = (80 + 60 * vein) * shade;
+      double gloss = std::max(
+          0.0, p.nz * (1 - std::hypot(p.dx / outer - light_x * 0.5, p.dy / outer - light_y * 0.5)));
+      double g2 = gloss * gloss, g4 = g2 * g2;
+      for (double& c : rgbv) c += 200 * g4 * g4 * g4;
+    } else {
+      rgbv[1] = 40 * p.glow;
+      rgbv[2] = 25 * p.glow;
     }
+    uint8_t* px = &rgb[i * 3];
+    for (int c = 0; c < 3; ++c)
+      px[c] = static_cast<uint8_t>(std::clamp(rgbv[c] * fade, 0.0, 255.0));
   }
 }
 
@@ -166,8 +201,9 @@ bool GenerateMovie(const std::string& path, std::string& error) {
   }
   int count = kMovieMs * kFps / 1000;
   std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+  std::vector<Place> places = Places();
   for (int i = 0; i < count; ++i) {
-    DrawFrame(rgb, i, count);
+    DrawFrame(places, rgb, i, count);
     const uint8_t* planes[1] = {rgb.data()};
     const int pitches[1] = {kWidth * 3};
     if (av_frame_make_writable(e.frame) < 0) {
