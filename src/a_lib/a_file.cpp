@@ -291,7 +291,10 @@ int a_file::ReadLine(char* buf, int max) {
       if (stored == max - 1) break;
     }
     c = ReadByte();
-    if (c < 0) break;
+    if (c < 0) {
+      if (stored == 0) return 0;  // only line ends were left
+      break;
+    }
   }
   buf[stored] = 0;
   return 1;

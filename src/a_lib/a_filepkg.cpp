@@ -20,8 +20,9 @@ void Put32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-// A name the reader can find: 1 to 31 bytes, no folder separators, not "." or "..".
-bool GoodEntryName(const std::string& name) {
+}  // namespace
+
+bool ApkgGoodName(const std::string& name) {
   if (name.empty() || name.size() >= kApkgNameField || name == "." || name == "..") return false;
   for (size_t i = 0; i < name.size(); ++i) {
     if (IsLeadByte(name[i]) && i + 1 < name.size()) {
@@ -32,8 +33,6 @@ bool GoodEntryName(const std::string& name) {
   }
   return true;
 }
-
-}  // namespace
 
 void ApkgScramble(void* data, int n) {
   auto* bytes = static_cast<uint8_t*>(data);
@@ -110,7 +109,7 @@ bool ApkgWriter::Open(const char* path) {
 
 bool ApkgWriter::Add(const std::string& name, const void* data, int size) {
   if (!file_.IsOpen()) return Fail("the package is not open");
-  if (!GoodEntryName(name))
+  if (!ApkgGoodName(name))
     return Fail("entry name \"" + name + "\" must be 1 to 31 bytes without folders");
   for (const ApkgItem& item : items_)
     if (EqualNoCase(item.name.c_str(), name.c_str()))

@@ -21,6 +21,10 @@ constexpr int kApkgNameField = 32;
 // Combines bytes with kApkgMask in place (scrambling and unscrambling alike).
 void ApkgScramble(void* data, int n);
 
+// A name the reader can find and that names a plain file: 1 to 31 bytes, no folder
+// separators (a two-byte character's second byte is not one), not "." or "..".
+bool ApkgGoodName(const std::string& name);
+
 // An open entry, owned by the a_file that opened it.
 struct a_pkgentry {
   a_file package;    // the package file, read only
