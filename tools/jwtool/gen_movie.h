@@ -1,0 +1,14 @@
+// The intro movie of our data set ("protect.apkg"): a jade disc that turns and glows on black,
+// a few seconds long, MPEG-4 video in an AVI file, made with FFmpeg's libraries.
+#pragma once
+
+#include <string>
+
+namespace jwtool {
+
+constexpr int kMovieMs = 4000;
+
+// Writes the movie to `path`; false with the reason when FFmpeg is missing or a step fails.
+bool GenerateMovie(const std::string& path, std::string& error);
+
+}  // namespace jwtool
