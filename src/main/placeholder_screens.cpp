@@ -1,5 +1,6 @@
 // Placeholder screens and loaders of the game flow, until the real ones replace them one by
-// one. Each placeholder screen draws a plain frame in its own colour with one box per choice,
+// one. Each placeholder screen draws a plain frame in its own colour with its title and a line
+// that names its keys (game texts 101 to 116, in the fonts of the set) and one box per choice,
 // and is left with the choice's key or a click on its box.
 #include <filesystem>
 #include <initializer_list>
@@ -8,14 +9,24 @@
 #include "campaign/gametext.h"
 #include "main/screens.h"
 #include "newlib/display.h"
+#include "newlib/fonts.h"
+#include "newlib/text.h"
 #include "platform/platform.h"
 
 namespace {
 
 struct Choice {
-  int key;     // virtual key that takes it
-  int result;  // what the screen returns for it
+  int key;            // virtual key that takes it
+  int result;         // what the screen returns for it
+  const char* label;  // the key's name, drawn in its box
 };
+
+// The game texts of a placeholder: its title and the line that names its keys.
+struct Texts {
+  int title, keys;
+};
+
+constexpr uint16_t kTitleColour = 0x7F90, kTextColour = 0x7FFF, kShadow = 0;
 
 constexpr int kBoxLeft = 384, kBoxTop = 240, kBoxWidth = 256, kBoxHeight = 40, kBoxStep = 52;
 
@@ -24,19 +35,28 @@ a_rect BoxRect(int i) {
   return a_rect{kBoxLeft, top, kBoxLeft + kBoxWidth, top + kBoxHeight};
 }
 
-void Draw(uint16_t colour, int choices) {
+void Draw(uint16_t colour, Texts texts, std::initializer_list<Choice> choices) {
   SetClip(&screen, nullptr);
   FillRect(&screen, 0, 0, kScreenWidth, kScreenHeight, colour);
   FillRect(&screen, 64, 64, kScreenWidth - 128, kScreenHeight - 128, colour ^ 0x2108);
-  for (int i = 0; i < choices; ++i) {
-    a_rect r = BoxRect(i);
+  ctext.SetFont(GameFont(kFontWeibai36));
+  ctext.TextCenteredShadow(game_text(texts.title), kScreenWidth / 2, 100, kTitleColour, kShadow,
+                           &screen);
+  ctext.SetFont(GameFont(kFontFix16));
+  ctext.TextCenteredShadow(game_text(texts.keys), kScreenWidth / 2, 184, kTextColour, kShadow,
+                           &screen);
+  int i = 0;
+  for (const Choice& c : choices) {
+    a_rect r = BoxRect(i++);
     FillRect(&screen, r.left, r.top, r.right - r.left, r.bottom - r.top, 0x7FFF);
     FillRect(&screen, r.left + 2, r.top + 2, r.right - r.left - 4, r.bottom - r.top - 4, colour);
+    ctext.TextCenteredShadow(c.label, (r.left + r.right) / 2, (r.top + r.bottom - 16) / 2,
+                             kTextColour, kShadow, &screen);
   }
 }
 
 // Runs the placeholder until a choice is taken and returns its result.
-int RunPlaceholder(uint16_t colour, std::initializer_list<Choice> choices) {
+int RunPlaceholder(uint16_t colour, Texts texts, std::initializer_list<Choice> choices) {
   present.full_redraw = true;
   ClearDirty();
   for (;;) {
@@ -58,7 +78,7 @@ int RunPlaceholder(uint16_t colour, std::initializer_list<Choice> choices) {
         plat::DispatchMsg(msg);
       }
     }
-    Draw(colour, static_cast<int>(choices.size()));
+    Draw(colour, texts, choices);
     present.full_redraw = true;
     Present(&cursor_set, present.cursor_frame);
     plat::Sleep(10);
@@ -69,31 +89,34 @@ int RunPlaceholder(uint16_t colour, std::initializer_list<Choice> choices) {
 
 // Start menu: new game (N), load game (L), exit (Esc).
 int run_start_menu() {
-  return RunPlaceholder(0x0010, {{'N', 0}, {'L', 1}, {plat::VK_ESCAPE, 2}});
+  return RunPlaceholder(0x0010, {101, 102},
+                        {{'N', 0, "N"}, {'L', 1, "L"}, {plat::VK_ESCAPE, 2, "Esc"}});
 }
 
 // Slot screen: slots 1 to 8 by their digit, cancel with Esc.
 int run_slot_screen(int mode) {
-  return RunPlaceholder(mode == 0 ? 0x2000 : 0x2010, {{'1', 0},
-                                                      {'2', 1},
-                                                      {'3', 2},
-                                                      {'4', 3},
-                                                      {'5', 4},
-                                                      {'6', 5},
-                                                      {'7', 6},
-                                                      {'8', 7},
-                                                      {plat::VK_ESCAPE, -1}});
+  return RunPlaceholder(mode == 0 ? 0x2000 : 0x2010, {mode == 0 ? 103 : 104, 105},
+                        {{'1', 0, "1"},
+                         {'2', 1, "2"},
+                         {'3', 2, "3"},
+                         {'4', 3, "4"},
+                         {'5', 4, "5"},
+                         {'6', 5, "6"},
+                         {'7', 6, "7"},
+                         {'8', 7, "8"},
+                         {plat::VK_ESCAPE, -1, "Esc"}});
 }
 
 // Title sequence: Enter or Esc.
 void play_title_sequence() {
-  RunPlaceholder(0x4210, {{plat::VK_RETURN, 0}, {plat::VK_ESCAPE, 0}});
+  RunPlaceholder(0x4210, {106, 107}, {{plat::VK_RETURN, 0, "Enter"}, {plat::VK_ESCAPE, 0, "Esc"}});
 }
 
 // World map: battle 1 (B), close the map without a battle (C), leave the campaign (Esc).
 int run_world_map() {
   flow.leave_campaign = false;
-  int choice = RunPlaceholder(0x0200, {{'B', 1}, {'C', -1}, {plat::VK_ESCAPE, -2}});
+  int choice = RunPlaceholder(0x0200, {108, 109},
+                              {{'B', 1, "B"}, {'C', -1, "C"}, {plat::VK_ESCAPE, -2, "Esc"}});
   if (choice == -2) {
     flow.leave_campaign = true;
     return -1;
@@ -103,13 +126,15 @@ int run_world_map() {
 
 // Deployment: fight (Enter) or go back (Esc).
 int PrepareBattle(int, int) {
-  return RunPlaceholder(0x4000, {{plat::VK_RETURN, 1}, {plat::VK_ESCAPE, 0}});
+  return RunPlaceholder(0x4000, {110, 111},
+                        {{plat::VK_RETURN, 1, "Enter"}, {plat::VK_ESCAPE, 0, "Esc"}});
 }
 
 // Battle: won (Enter), or the game ends (Q).
 void RunBattle(int stage) {
   flow.leave_campaign = false;
-  int choice = RunPlaceholder(stage == 0 ? 0x5000 : 0x6000, {{plat::VK_RETURN, 0}, {'Q', 1}});
+  int choice = RunPlaceholder(stage == 0 ? 0x5000 : 0x6000, {stage == 0 ? 112 : 113, 114},
+                              {{plat::VK_RETURN, 0, "Enter"}, {'Q', 1, "Q"}});
   if (choice == 1) {
     flow.leave_campaign = true;
     flow.quit = true;
@@ -120,7 +145,7 @@ void RunBattle(int stage) {
 void PlayMovie(const char* path, int, int, int, int) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
-  RunPlaceholder(0x0000, {{plat::VK_ESCAPE, 0}});
+  RunPlaceholder(0x0000, {115, 116}, {{plat::VK_ESCAPE, 0, "Esc"}});
 }
 
 void allocate_tables() {}

@@ -1,0 +1,61 @@
+// jwtool check: the content checker of a game folder. Every problem is one line,
+// "PATH:ROW:COLUMN: what" for a place in a table (rows and columns count from 0, as the game
+// counts them) and "PATH: what" for a file as a whole; PATH is the game's own path.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace jwtool {
+
+class CheckReport {
+ public:
+  void Add(const std::string& path, const std::string& what);
+  void Add(const std::string& path, int row, int column, const std::string& what);
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+// A text cell that the game draws, with its place.
+struct DrawnText {
+  std::string path;
+  int row, column;
+  std::string text;  // Big5
+};
+
+// The fonts of the game's set as the checker sees them.
+struct CheckFont {
+  std::string name;    // such as "fix16"
+  std::string path;    // its game path, such as "plusfont\fix16"
+  bool latin = false;  // draws only single-byte characters (numbers and Latin letters)
+  bool usable = false;
+  std::vector<int32_t> offsets;  // the frame index
+  std::map<int, bool> glyphs;    // codes looked at, and whether each has a sound glyph
+};
+
+class GameFolder {
+ public:
+  explicit GameFolder(std::string dir) : dir_(std::move(dir)) {}
+  // The host path of a game path inside the folder.
+  std::string Path(const std::string& game_path) const;
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+// The checks, each adding its problems to the report.
+void CheckPackages(const GameFolder& folder, CheckReport* report);
+void CheckCursor(const GameFolder& folder, CheckReport* report);
+std::vector<CheckFont> CheckFonts(const GameFolder& folder, CheckReport* report);
+// The text tables; returns the texts the game draws from them.
+std::vector<DrawnText> CheckTexts(const GameFolder& folder, CheckReport* report);
+// Every character of every drawn text has a glyph in every font that may draw it.
+void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
+                 std::vector<CheckFont>* fonts, CheckReport* report);
+
+}  // namespace jwtool

@@ -1,0 +1,53 @@
+// jwtool mkdata: the game folder built from the sources of data/.
+//
+// The sources (all UTF-8, tab-separated, one title row in the description files):
+//   tables/FOLDER/NAME          a game table, converted to Big5 with CR LF as FOLDER\NAME
+//   pictures/FOLDER/SET.txt     a picture set drawn by code: one row per frame naming the
+//                               shape that draws it (mkdata_pictures.cpp) and its colours
+//   fonts.txt                   the font set: each font's TrueType file, face and cell size
+// The builder writes every file into a staging folder beside the game folder, packs what may
+// lie in packages, and then moves the result into the game folder (mkdata_pack.cpp).
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace jwtool {
+
+namespace fs = std::filesystem;
+
+// A UTF-8 table of the sources: rows of cells.
+using TsvRows = std::vector<std::vector<std::string>>;
+// Reads a UTF-8 tab-separated file (LF or CR LF); false with the reason.
+bool ReadTsv(const fs::path& path, TsvRows* rows, std::string* error);
+
+struct MkData {
+  fs::path source;  // the data/ folder
+  fs::path stage;   // the staging folder, laid out as the game folder
+  // Every character code (a byte, or lead x 256 + trail) of every converted table.
+  std::set<int> text_codes;
+};
+
+// The host path of a game path inside a folder ("plusmsg\gamestr.ini" -> folder/plusmsg/...).
+fs::path GameFile(const fs::path& folder, const std::string& game_path);
+
+// The generators: each writes its files under data.stage and returns false with the reason.
+bool MakeTables(MkData& data, std::string* error);
+bool MakePictures(MkData& data, std::string* error);
+bool MakeFonts(MkData& data, std::string* error);
+bool MakeAudio(MkData& data, std::string* error);
+
+// Whether a game file must stay a loose file on disk: music and effect sounds are read from
+// disk only, and so are files of the game folder itself.
+bool KeepLoose(const std::string& game_path);
+// Packs every folder of the staging folder into FOLDER.apkg beside it, leaving out the files
+// that KeepLoose keeps on disk.
+bool PackFolders(const fs::path& stage, std::string* error);
+// Moves the staged files into the game folder. What the previous build put there (listed in
+// its "mkdata.lst") is removed first, and so are the frame caches (.ch1) the game wrote for
+// frames that may have changed; saves, the unlock flags and the log stay.
+bool Install(const fs::path& stage, const fs::path& out, std::string* error);
+
+}  // namespace jwtool

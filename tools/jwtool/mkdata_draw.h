@@ -1,0 +1,62 @@
+// Pictures drawn by code: shapes painted on a canvas of 4 x 4 samples a pixel and reduced to
+// 8-bit red, green, blue and alpha with smooth edges.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace jwtool {
+
+struct Point {
+  float x, y;
+};
+
+struct Colour {
+  uint8_t r, g, b;
+};
+
+// A shape measured by its signed distance: negative inside, positive outside, in pixels.
+struct Shape {
+  enum Kind { kPolygon, kCircle, kSegment };
+  Kind kind = kPolygon;
+  std::vector<Point> points;  // the polygon's corners, the circle's centre or the segment's ends
+  float radius = 0;           // the circle's radius, or half the segment's width
+
+  float Distance(Point p) const;
+};
+
+Shape Polygon(std::vector<Point> corners);
+Shape Circle(Point centre, float radius);
+// A stroke of `width` pixels with round ends.
+Shape Stroke(Point from, Point to, float width);
+
+class Canvas {
+ public:
+  Canvas(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Paints the samples within `grow` pixels of the shape (its inside when grow is 0), over
+  // what was painted before.
+  void Paint(const Shape& shape, Colour colour, float grow = 0);
+  // Paints the shape in `fill` over an outline of `line` that is `width` pixels wide.
+  void Outlined(const Shape& shape, Colour fill, Colour line, float width);
+  // Clears the samples within `grow` pixels of the shape.
+  void Erase(const Shape& shape, float grow = 0);
+
+  // The picture: each pixel the mean of its samples (colours weighted by their coverage).
+  std::vector<uint8_t> Rgba() const;
+
+ private:
+  struct Sample {
+    Colour colour;
+    bool set;
+  };
+  template <typename Visit>
+  void ForSamples(const Shape& shape, float grow, Visit visit);
+
+  int width_, height_;
+  std::vector<Sample> samples_;
+};
+
+}  // namespace jwtool

@@ -1,0 +1,50 @@
+// The tables of the data set: every source under tables/ becomes the game table of the same
+// path, in Big5 with CR LF line ends.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "jwtool/big5.h"
+#include "jwtool/font_build.h"
+#include "jwtool/mkdata.h"
+
+namespace jwtool {
+
+bool MakeTables(MkData& data, std::string* error) {
+  const fs::path root = data.source / "tables";
+  std::vector<fs::path> sources;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec))
+    if (it->is_regular_file(ec)) sources.push_back(it->path());
+  if (ec) {
+    *error = root.string() + ": " + ec.message();
+    return false;
+  }
+  std::sort(sources.begin(), sources.end());
+  for (const fs::path& source : sources) {
+    std::ifstream in(source, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (!in.good() && !in.eof()) {
+      *error = source.string() + ": cannot be read";
+      return false;
+    }
+    std::string big5, why;
+    if (!Utf8TableToBig5(text, &big5, &why)) {
+      *error = source.string() + ":" + why;
+      return false;
+    }
+    const fs::path target = data.stage / fs::relative(source, root);
+    fs::create_directories(target.parent_path(), ec);
+    std::ofstream out(target, std::ios::binary);
+    out.write(big5.data(), static_cast<std::streamsize>(big5.size()));
+    if (!out.flush()) {
+      *error = target.string() + ": cannot be written";
+      return false;
+    }
+    AddTextCodes(big5, 0, &data.text_codes);
+  }
+  return true;
+}
+
+}  // namespace jwtool
