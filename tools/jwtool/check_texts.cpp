@@ -91,15 +91,28 @@ void TextCell(const std::string& path, const CExecl& table, int row, int column,
   texts->push_back(DrawnText{path, row, column, text});
 }
 
-// A number cell: reports a cell that is missing or not a number.
+// Whether a cell is written as a whole number: an optional minus sign and digits.
+bool WholeNumber(const char* text) {
+  if (*text == '-') ++text;
+  if (!*text) return false;
+  for (; *text; ++text)
+    if (*text < '0' || *text > '9') return false;
+  return true;
+}
+
+// A number cell: reports a cell that is missing or not written as a whole number.
 bool NumberCell(const std::string& path, const CExecl& table, int row, int column, int* value,
                 CheckReport* report) {
   if (column >= table.CellCount(row)) {
     report->Add(path, row, column, "a number is missing");
     return false;
   }
-  if (!CExecl::Number(table.CellText(column, row), value)) {
-    report->Add(path, row, column, Quoted(table.CellText(column, row)) + " is not a number");
+  const char* text = table.CellText(column, row);
+  const bool numeric = CExecl::Number(text, value);
+  if (!WholeNumber(text)) {
+    report->Add(path, row, column,
+                Quoted(text) + " is not a whole number; the game reads " +
+                    (numeric ? std::to_string(*value) : "no number") + " there");
     return false;
   }
   return true;

@@ -55,16 +55,19 @@ int MkDataCommand(const Args& args) {
   MkData data;
   data.source = "data";
   fs::path out;
+  bool audio = true;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--source" && i + 1 < args.size()) {
       data.source = args[++i];
+    } else if (args[i] == "--no-audio") {
+      audio = false;
     } else if (out.empty() && args[i].rfind("--", 0) != 0) {
       out = args[i];
     } else {
-      return Fail("usage: jwtool mkdata [--source DATADIR] OUT");
+      return Fail("usage: jwtool mkdata [--source DATADIR] [--no-audio] OUT");
     }
   }
-  if (out.empty()) return Fail("usage: jwtool mkdata [--source DATADIR] OUT");
+  if (out.empty()) return Fail("usage: jwtool mkdata [--source DATADIR] [--no-audio] OUT");
   std::error_code ec;
   if (!fs::is_directory(data.source / "tables", ec))
     return Fail(data.source.string() + ": not a data source folder (it has no tables/)");
@@ -78,7 +81,7 @@ int MkDataCommand(const Args& args) {
 
   std::string error;
   bool ok = MakeTables(data, &error) && MakePictures(data, &error) && MakeFonts(data, &error) &&
-            MakeAudio(data, &error) && PackFolders(data.stage, &error) &&
+            (!audio || MakeAudio(data, &error)) && PackFolders(data.stage, &error) &&
             Install(data.stage, out, &error);
   fs::remove_all(data.stage, ec);
   if (!ok) return Fail(error);
@@ -89,8 +92,8 @@ int MkDataCommand(const Args& args) {
 }  // namespace
 
 JW_COMMAND("mkdata",
-           "mkdata [--source DATADIR] OUT   the game folder from the data set's sources "
-           "(DATADIR: data)",
+           "mkdata [--source DATADIR] [--no-audio] OUT   the game folder from the data set's "
+           "sources (DATADIR: data); --no-audio leaves out the sounds and the music",
            MkDataCommand);
 
 }  // namespace jwtool

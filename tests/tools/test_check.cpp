@@ -1,0 +1,276 @@
+// jwtool check over a small game folder made in the test: the good folder passes, and each
+// damage gives exactly its problem lines.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "a_lib/a_filepkg.h"
+#include "a_lib/a_picwrite.h"
+#include "support/font_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using jwtest::Quote;
+
+constexpr const char* kTextFonts[] = {"fix16",      "li20_5",     "ming12_1", "weibai14_5",
+                                      "weibai18_5", "weibai20_5", "li17_5",   "weibai36_5"};
+constexpr const char* kLatinFonts[] = {"arial18_5", "arial20_5"};
+constexpr int kMiddle = 0xA4A4;  // 中 in Big5
+constexpr const char* kPlusmsgFiles[] = {"gamestr.ini",        "gamemsg.ini",
+                                         "kfhint_base.txt",    "kfhint_key.txt",
+                                         "equiphint_base.txt", "medichint_base.txt"};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// A table as the game stores it: cells joined by tabs, every row ended by CR LF.
+std::string Table(const Rows& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::map<int, jwtest::Glyph> Glyphs(bool chinese, std::initializer_list<int> without = {}) {
+  std::map<int, jwtest::Glyph> glyphs;
+  for (int c = 0x20; c < 0x7F; ++c) glyphs[c] = jwtest::Dot(0, 0);
+  if (chinese) glyphs[kMiddle] = jwtest::Dot(1, 1);
+  for (int c : without) glyphs.erase(c);
+  return glyphs;
+}
+
+// A game folder with everything the checker asks for, all of it loose on disk.
+struct Folder {
+  jwtest::TempDir dir;
+
+  fs::path File(const std::string& game_path) const {
+    std::string host = game_path;
+    for (char& c : host)
+      if (c == '\\') c = '/';
+    return dir / host;
+  }
+  void Write(const std::string& game_path, const std::string& bytes) const {
+    fs::create_directories(File(game_path).parent_path());
+    jwtest::WriteFile(File(game_path), bytes);
+  }
+
+  // Game texts 1..100 at rows 1..100.
+  Rows GameTexts() const {
+    Rows rows{{"n", "text"}};
+    for (int n = 1; n <= 100; ++n)
+      rows.push_back({std::to_string(n), n == 91 ? "1.068" : "t" + std::to_string(n)});
+    return rows;
+  }
+  Rows Hints() const { return {{"n", "text"}, {"0", "h0"}, {"1", "h1"}, {"2", "h2"}}; }
+  Rows Status() const {
+    Rows rows{{"n", "name", "worth", "hate", "end", "class", "unused"}};
+    for (int k = 0; k < 96; ++k) rows.push_back({std::to_string(k), "s", "1", "2", "3", "0", "0"});
+    return rows;
+  }
+  bool Font(const std::string& name, const std::map<int, jwtest::Glyph>& glyphs) const {
+    const fs::path base = File(std::string("plusfont\\") + name);
+    fs::create_directories(base.parent_path());
+    const int frames = glyphs.rbegin()->first + 1;
+    return jwtest::WriteFont(base.string(), 16, 0, frames, glyphs);
+  }
+  // Solid frames of these sizes.
+  bool Cursor(const std::vector<std::pair<int, int>>& sizes) const {
+    std::vector<a_framecode> frames;
+    for (auto [w, h] : sizes) {
+      std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 255);
+      a_framecode f;
+      std::string error;
+      if (!EncodeFrameRgba(&f, rgba.data(), w, h, 16, 0, &error)) return false;
+      frames.push_back(std::move(f));
+    }
+    const fs::path base = File("interface\\cursor");
+    fs::create_directories(base.parent_path());
+    std::string error;
+    return WritePicFile(base.string(), frames, &error);
+  }
+
+  bool WriteAll() const {
+    Write("plusmsg\\gamestr.ini", Table(GameTexts()));
+    Rows messages;
+    for (int n = 0; n <= 21; ++n) messages.push_back({std::to_string(n), "m" + std::to_string(n)});
+    Write("plusmsg\\gamemsg.ini", Table(messages));
+    for (const char* hint :
+         {"kfhint_base.txt", "kfhint_key.txt", "equiphint_base.txt", "medichint_base.txt"})
+      Write(std::string("plusmsg\\") + hint, Table(Hints()));
+    Write("plusdata\\statusdata.txt", Table(Status()));
+    for (const char* name : kTextFonts)
+      if (!Font(name, Glyphs(true))) return false;
+    for (const char* name : kLatinFonts)
+      if (!Font(name, Glyphs(false))) return false;
+    return Cursor({{16, 16}, {8, 8}});
+  }
+
+  // Moves the text files of plusmsg\ into plusmsg.apkg, in the order of kPlusmsgFiles.
+  bool PackMessages() const {
+    ApkgWriter writer;
+    if (!writer.Open(File("plusmsg.apkg").c_str())) return false;
+    for (const char* name : kPlusmsgFiles) {
+      const std::string bytes = jwtest::ReadFile(File(std::string("plusmsg\\") + name));
+      if (!writer.Add(name, bytes.data(), static_cast<int>(bytes.size()))) return false;
+      fs::remove(File(std::string("plusmsg\\") + name));
+    }
+    return writer.Finish();
+  }
+
+  std::vector<std::string> Check(int* status) const {
+    jwtest::RunResult run = jwtest::Run(Quote(JW_TOOL) + " check " + Quote(dir.str()));
+    *status = run.status;
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+int32_t ReadInt32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+TEST(Check, AGoodFolderPassesLooseAndPacked) {
+  Folder folder;
+  ASSERT_TRUE(folder.WriteAll());
+  int status;
+  EXPECT_THAT(folder.Check(&status), ::testing::IsEmpty());
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(folder.PackMessages());
+  EXPECT_THAT(folder.Check(&status), ::testing::IsEmpty());
+  EXPECT_EQ(status, 0);
+}
+
+struct Damage {
+  const char* what;
+  // Damages the good folder and returns the problem lines it must give.
+  std::function<std::vector<std::string>(const Folder&)> apply;
+};
+
+const Damage kDamages[] = {
+    {"a glyph missing in one font, and a character no font has",
+     [](const Folder& f) {
+       Rows texts = f.GameTexts();
+       texts[92][1] = "\xA4\xA4";
+       texts[53][1] = "a\xA4\xA5";
+       f.Write("plusmsg\\gamestr.ini", Table(texts));
+       f.Font("ming12_1", Glyphs(true, {kMiddle}));
+       return std::vector<std::string>{
+           "plusmsg\\gamestr.ini:53:1: \"丰\" (A4A5) has no glyph in plusfont\\fix16, "
+           "plusfont\\li20_5, plusfont\\ming12_1, plusfont\\weibai14_5, plusfont\\weibai18_5, "
+           "plusfont\\weibai20_5, plusfont\\li17_5, plusfont\\weibai36_5",
+           "plusmsg\\gamestr.ini:92:1: \"中\" (A4A4) has no glyph in plusfont\\ming12_1"};
+     }},
+    {"a short status table",
+     [](const Folder& f) {
+       Rows status = f.Status();
+       status.pop_back();
+       f.Write("plusdata\\statusdata.txt", Table(status));
+       return std::vector<std::string>{
+           "plusdata\\statusdata.txt:96:0: missing: the row of status code 95"};
+     }},
+    {"a package entry that lies past the end of its package",
+     [](const Folder& f) {
+       f.PackMessages();
+       std::string bytes = jwtest::ReadFile(f.File("plusmsg.apkg"));
+       const size_t entry = ReadInt32(bytes, 4) + kApkgEntrySize;  // entry 1: gamemsg.ini
+       const int offset = ReadInt32(bytes, entry + kApkgNameField);
+       bytes[entry + kApkgNameField + 4 + 2] = 0x10;  // a length of over a million bytes
+       const int length = ReadInt32(bytes, entry + kApkgNameField + 4);
+       f.Write("plusmsg.apkg", bytes);
+       return std::vector<std::string>{
+           "plusmsg.apkg: entry 1 \"gamemsg.ini\": its " + std::to_string(length) + " bytes at " +
+               std::to_string(offset) + " lie outside the file (" + std::to_string(bytes.size()) +
+               " bytes)",
+           "plusmsg\\gamemsg.ini: cannot be opened, neither on disk nor in its folder's package"};
+     }},
+    {"a package without its magic",
+     [](const Folder& f) {
+       f.Write("junk.apkg", std::string("NOPE\0\0\0\0\0\0\0\0", 12));
+       return std::vector<std::string>{"junk.apkg: is not a package (it does not begin with APKG)"};
+     }},
+    {"the wrong data version",
+     [](const Folder& f) {
+       Rows texts = f.GameTexts();
+       texts[91][1] = "1.067";
+       f.Write("plusmsg\\gamestr.ini", Table(texts));
+       return std::vector<std::string>{
+           "plusmsg\\gamestr.ini:91:1: text 91 reads \"1.067\", not \"1.068\": the start menu "
+           "ends the game"};
+     }},
+    {"a game text the screens use is missing",
+     [](const Folder& f) {
+       Rows texts = f.GameTexts();
+       texts.erase(texts.begin() + 54);
+       f.Write("plusmsg\\gamestr.ini", Table(texts));
+       return std::vector<std::string>{"plusmsg\\gamestr.ini: text 54 (a season name) is missing"};
+     }},
+    {"a hint list whose numbers fall back",
+     [](const Folder& f) {
+       f.Write("plusmsg\\kfhint_key.txt",
+               Table({{"n", "text"}, {"0", "a"}, {"1", "b"}, {"2", "c"}, {"5", "d"}, {"3", "e"}}));
+       return std::vector<std::string>{
+           "plusmsg\\kfhint_key.txt:5:0: number 3 is below 4: the loader stops here and reads no "
+           "later row"};
+     }},
+    {"a text longer than its slot",
+     [](const Folder& f) {
+       f.Write("plusmsg\\kfhint_key.txt", Table({{"n", "text"}, {"0", std::string(16, 'x')}}));
+       return std::vector<std::string>{
+           "plusmsg\\kfhint_key.txt:1:1: the text has 16 bytes; it is kept to 15"};
+     }},
+    {"a status value that is not a number",
+     [](const Folder& f) {
+       Rows status = f.Status();
+       status[5][3] = "x";
+       f.Write("plusdata\\statusdata.txt", Table(status));
+       return std::vector<std::string>{
+           "plusdata\\statusdata.txt:5:3: \"x\" is not a whole number; the game reads 0 there"};
+     }},
+    {"a short font header",
+     [](const Folder& f) {
+       f.Write("plusfont\\fix16.fts", std::string(4, '\x10'));
+       return std::vector<std::string>{
+           "plusfont\\fix16.fts: holds 4 bytes, not the 8 of a font header"};
+     }},
+    {"a Latin font that cannot draw numbers",
+     [](const Folder& f) {
+       f.Font("arial20_5", Glyphs(false, {'%'}));
+       return std::vector<std::string>{
+           "plusfont\\arial20_5: has no glyph for \"%\" (25), which numbers use"};
+     }},
+    {"a cursor frame larger than frame 0",
+     [](const Folder& f) {
+       f.Cursor({{16, 16}, {20, 8}});
+       return std::vector<std::string>{
+           "interface\\cursor.pic1: frame 1 reaches outside the 16x16 of frame 0, which the "
+           "pointer's background has"};
+     }},
+};
+
+TEST(Check, EachDamageGivesExactlyItsProblemLines) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.what);
+    Folder folder;
+    ASSERT_TRUE(folder.WriteAll());
+    const std::vector<std::string> expected = damage.apply(folder);
+    int status;
+    EXPECT_EQ(folder.Check(&status), expected);
+    EXPECT_EQ(status, 1);
+  }
+}
+
+}  // namespace
