@@ -40,26 +40,36 @@ struct a_frame {
   bool owns = false;        // whether the frame owns `data` (not when it lies in a cache slot)
 };
 
-// Surface life and state.
+// Surface life and state. Create returns 1, or 0 for a bad size or depth or no memory.
 int Create(a_surface* s, int width, int height, int bits, void* pixels);
 void Free(a_surface* s);
 void Clear(a_surface* s);
 void SetClip(a_surface* s, const a_rect* r);  // null: the whole surface
-void SetColorKey(a_surface* s, int32_t key);
+void SetColorKey(a_surface* s, int32_t key);  // -1: none
 
-// Primitives; colours are pixel values of the surface's depth.
+// Primitives; colours are pixel values of the surface's depth (its low bits / 8 bytes).
+// Line: Bresenham, both ends included. FillPolygon: at most 1000 points; each row is filled
+// between the leftmost and rightmost pixel its edges reach (x limited to the surface).
 void Line(a_surface* s, int x0, int y0, int x1, int y1, uint32_t colour);
 void FillRect(a_surface* s, int x, int y, int width, int height, uint32_t colour);
 void FillPolygon(a_surface* s, const a_point* points, int count, uint32_t colour);
 
-// Copies of the source rectangle (sx, sy, w, h) of src to (x, y) of dst.
+// Copies of the source rectangle (sx, sy, w, h) of src to (x, y) of dst, clipped to dst's
+// clip rectangle and src's size; the colour key is src's. Depths drawn (others draw nothing):
+// Blit: equal depths, 24 and 32 to 16 (converted). BlitAlpha: 24 (colour + alpha) to 16,
+// 32 to 16, 32 to 32. BlitHalf (50%) and BlitFade: 16 to 16; BlitFade's level runs 0..255
+// with the weight level + 1 (outside values count as the nearer end).
 void Blit(a_surface* dst, int x, int y, const a_surface* src, int sx, int sy, int w, int h);
 void BlitAlpha(a_surface* dst, int x, int y, const a_surface* src, int sx, int sy, int w, int h);
 void BlitHalf(a_surface* dst, int x, int y, const a_surface* src, int sx, int sy, int w, int h);
 void BlitFade(a_surface* dst, int x, int y, const a_surface* src, int sx, int sy, int w, int h,
               int level);
 
-// Frames drawn at (x, y) of dst (the frame's offsets are added).
+// Frames drawn at (x, y) of dst (the frame's offsets are added), clipped to dst's clip
+// rectangle. DrawFrame: kind 0 at equal depths, kind 0 24 and 32 to 16, kind 1 24 and 32 to
+// 16 and 32 to 32. DrawFrameHalf, DrawFrameFade: 16 to 16 and 24 (colour + alpha, kind 1) to
+// 16; the fade's level runs 0..256 and is the weight itself. DrawFrameTint: kind 0 16 and
+// kind 1 24 and 32 to 16.
 void DrawFrame(const a_frame* f, a_surface* dst, int x, int y);
 void DrawFrameHalf(const a_frame* f, a_surface* dst, int x, int y);
 void DrawFrameFade(const a_frame* f, a_surface* dst, int x, int y, int level);

@@ -1,9 +1,8 @@
-// Row loops of the pixel rules. The hot ones (keyed 16-bit copy, 50% blend) work on 128-bit
-// vectors of eight pixels with the compiler's vector types, which every target lowers to its
-// own vector unit or to plain words; the results are those of the per-pixel rules.
+// Row loops of the pixel rules. The hot ones (keyed 16-bit copy, 50% blend, 24-bit alpha)
+// work on 128-bit vectors of eight pixels with the compiler's vector types, which every target
+// lowers to its own vector unit or to plain words; the results are those of the per-pixel
+// rules.
 #include "a_lib/a_graph_impl.h"
-
-#include <cstddef>
 
 namespace a_graph {
 

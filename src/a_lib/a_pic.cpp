@@ -29,10 +29,16 @@ bool report_armed = false;
 constexpr uint64_t kMaxInflation = 1040;
 constexpr uint64_t kMaxFrameBytes = INT_MAX - 64;
 
-std::string Path(const char* name, const char* ext) { return std::string(name) + ext; }
+std::string Path(const char* name, const char* ext) {
+  return std::string(name) + ext;
+}
 
-int16_t I16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+int16_t I16(const uint8_t* p) {
+  return static_cast<int16_t>(p[0] | p[1] << 8);
+}
+uint16_t U16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 uint32_t U32(const uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
@@ -182,10 +188,9 @@ bool SizesFromIndex(const char* name, const int32_t* offsets, int n, uint32_t* s
   return ok;
 }
 
-// Empties the .ch1 index, so that the next Open rebuilds it.
+// Deletes the .ch1 index, so that the next Open rebuilds it.
 void DropSizeIndex(const char* name) {
-  a_file ch;
-  if (ch.New(Path(name, ".ch1").c_str())) ch.Close();
+  std::remove(HostPath(Path(name, ".ch1").c_str()).c_str());
 }
 
 void WriteIndex(const char* name, const uint32_t* sizes, int n) {
@@ -338,7 +343,7 @@ int a_pic::Open(const char* name, int slots, int slot_size) {
   }
 
   slots_ = slots;
-  if (static_cast<int64_t>(slots) * slot_size_ > kMaxFrameBytes) {
+  if (static_cast<uint64_t>(slots) * slot_size_ > kMaxFrameBytes) {
     a_log("a_pic: %d slots of %d bytes are too many for %s", slots, slot_size_, name);
     Close();
     return 0;
@@ -379,7 +384,9 @@ int a_pic::slot_of(int index) const {
   return loaded_ && index >= 0 && index < count_ ? slot_of_[index] : -1;
 }
 
-uint32_t a_pic::Now() const { return plat::Ticks() + clock_bump_; }
+uint32_t a_pic::Now() const {
+  return plat::Ticks() + clock_bump_;
+}
 
 // The first slot of the window of k slots to use, or -1 when no window is older than 0 ms.
 int a_pic::ChooseWindow(int k, uint32_t now) const {
@@ -435,7 +442,8 @@ a_frame* a_pic::Get(int index) {
   slot_of_[index] = first;
   Slot& s = slot_[first];
   uint32_t room = static_cast<uint32_t>(k) * slot_size_;
-  Load r = LoadAt(&s.frame, name_, index, offsets_[index], pool_ + static_cast<size_t>(first) * slot_size_, room);
+  Load r = LoadAt(&s.frame, name_, index, offsets_[index],
+                  pool_ + static_cast<size_t>(first) * slot_size_, room);
   if (r == Load::too_big) {
     cache_lock.Unlock();
     DropSizeIndex(name_);

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMaxSide = 32767;
 constexpr int kMaxSpans = 65535;
-constexpr int kMaxRun = 32767;
 
 void Put16(std::vector<uint8_t>* out, int v) {
   out->push_back(static_cast<uint8_t>(v));
@@ -45,7 +44,9 @@ uint16_t To555(const uint8_t* rgba) {
   return static_cast<uint16_t>((rgba[0] >> 3) << 10 | (rgba[1] >> 3) << 5 | rgba[2] >> 3);
 }
 
-uint8_t Widen5(int c) { return static_cast<uint8_t>(c << 3 | c >> 2); }
+uint8_t Widen5(int c) {
+  return static_cast<uint8_t>(c << 3 | c >> 2);
+}
 
 void From555(uint16_t c, uint8_t* rgba) {
   rgba[0] = Widen5(c >> 10 & 31);
@@ -86,7 +87,7 @@ bool EncodeFrame(a_framecode* out, const uint8_t* pixels, int pitch, int width, 
         continue;
       }
       int end = x + 1;
-      while (end < width && end - x < kMaxRun && drawn(end)) ++end;
+      while (end < width && drawn(end)) ++end;
       if (++code.spans > kMaxSpans) return Fail(error, "more than 65535 spans in a frame");
       Put16(&code.data, x - cx);
       Put16(&code.data, y - cy);
@@ -191,8 +192,7 @@ bool DecodeFrameRgba(const a_frame& f, std::vector<uint8_t>* rgba) {
 
 bool WritePicFile(const std::string& base, const std::vector<a_framecode>& frames,
                   std::string* error) {
-  if (frames.size() > static_cast<size_t>(INT32_MAX / 4 - 1))
-    return Fail(error, "too many frames");
+  if (frames.size() > static_cast<size_t>(INT32_MAX / 4 - 1)) return Fail(error, "too many frames");
   std::vector<uint8_t> pic, idx;
   Put32(&idx, static_cast<uint32_t>(frames.size()));
   for (const a_framecode& f : frames) {

@@ -38,7 +38,7 @@ void a_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A spin lock with a short label; never gives up.
 class a_lock {
  public:
-  explicit a_lock(const char* label) : label_(label) {}
+  constexpr explicit a_lock(const char* label) : label_(label) {}
   void Lock();
   void Unlock();
   const char* label() const { return label_; }

@@ -20,7 +20,9 @@ namespace {
 
 constexpr int32_t kSurfaceKey = 0x03E0;
 
-std::string PicPath(const char* name) { return std::string(name) + ".pic1"; }
+std::string PicPath(const char* name) {
+  return std::string(name) + ".pic1";
+}
 
 void PathBox(const char* format, const std::string& path) {
   char text[600];
@@ -163,14 +165,16 @@ void DrawNumber(a_surface* s, const PicSet* set, int value, int x, int y, int fi
   if (v < 0) v = -v;
   int64_t scale = 1;
   for (int n = CountDigits(v); n > 1; --n) scale *= 10;
-  for (; scale > 0; scale /= 10, x += step) DrawDigit(s, set, first + static_cast<int>(v / scale % 10), x, y);
+  for (; scale > 0; scale /= 10, x += step)
+    DrawDigit(s, set, first + static_cast<int>(v / scale % 10), x, y);
 }
 
-void DrawNumberRight(a_surface* s, const PicSet* set, int value, int x, int y, int first,
-                     int step, int sign) {
+void DrawNumberRight(a_surface* s, const PicSet* set, int value, int x, int y, int first, int step,
+                     int sign) {
   int64_t v = value < 0 ? -static_cast<int64_t>(value) : value;
   int digits = CountDigits(v);
-  for (int n = 0; n < digits; ++n, v /= 10) DrawDigit(s, set, first + static_cast<int>(v % 10), x + step * n, y);
+  for (int n = 0; n < digits; ++n, v /= 10)
+    DrawDigit(s, set, first + static_cast<int>(v % 10), x + step * n, y);
   if (sign) DrawDigit(s, set, first + (value >= 0 ? 10 : 11), x + step * digits, y);
 }
 
@@ -196,7 +200,9 @@ int DrawBarRight(a_surface* s, const PicSet* set, int i, int x, int y, int value
   return part;
 }
 
-int CreateSurface16(a_surface* s, int w, int h) { return CreateSurface(s, w, h, 16); }
+int CreateSurface16(a_surface* s, int w, int h) {
+  return CreateSurface(s, w, h, 16);
+}
 
 int CreateSurface(a_surface* s, int w, int h, int bits) {
   if (!Create(s, w, h, bits, nullptr)) return 0;
@@ -204,7 +210,9 @@ int CreateSurface(a_surface* s, int w, int h, int bits) {
   return 1;
 }
 
-void FreeSurface(a_surface* s) { Free(s); }
+void FreeSurface(a_surface* s) {
+  Free(s);
+}
 
 // ---- TGA pictures
 
@@ -219,6 +227,8 @@ bool UnpackTga(const uint8_t* data, size_t n, bool rle, int bpp, size_t pixels,
     out->assign(data, data + bytes);
     return true;
   }
+  // A packet of at most 1 + bpp bytes gives at most 128 pixels.
+  if (pixels / 128 > n) return false;
   out->clear();
   out->reserve(bytes);
   size_t p = 0;

@@ -217,22 +217,18 @@ TEST(Log, AppendsOneLinePerCall) {
   EXPECT_EQ(jwtest::ReadFile(dir / "log.txt"), "plain text\nn=5 s=x\n");
 }
 
-// The reports at process exit: this program runs itself with one of these children (disabled,
-// so that it runs only when asked for).
-TEST(ExitChild, DISABLED_Run) {
-  const char* which = std::getenv("JW_EXIT_CHILD");
-  ASSERT_NE(which, nullptr);
+// The reports at process exit are seen from outside: this program runs itself with
+// JW_EXIT_CHILD naming a case, does that case before any test starts, and ends normally.
+int RunExitCase(const std::string& c) {
   plat::Init({.headless = true});
-  std::string c = which;
   if (c == "balanced") {
     A_FREE(A_ALLOC(100));
     jwtest::TempDir dir;
     a_file closed;
-    ASSERT_TRUE(closed.New((dir / "f.txt").c_str()));
-    ASSERT_TRUE(closed.Close());
-  } else if (c == "leak") {
-    A_ALLOC(10);
-  } else if (c == "worker") {
+    return closed.New((dir / "f.txt").c_str()) && closed.Close() ? 0 : 1;
+  }
+  if (c == "leak") return A_ALLOC(10) ? 0 : 1;
+  if (c == "worker") {
     // A worker that still holds a block when the program ends releases it before the report.
     void* block = A_ALLOC(10);
     a_thread_started();
@@ -241,18 +237,26 @@ TEST(ExitChild, DISABLED_Run) {
       A_FREE(block);
       a_thread_ended();
     }).detach();
-  } else if (c == "file") {
+    return 0;
+  }
+  if (c == "file") {
     static a_file left_open;  // closed by its destructor only after the check
     jwtest::TempDir dir;
-    ASSERT_TRUE(left_open.New((dir / "f.txt").c_str()));
+    return left_open.New((dir / "f.txt").c_str()) ? 0 : 1;
   }
+  return 2;
 }
+
+[[maybe_unused]] const bool exit_case = [] {
+  const char* which = std::getenv("JW_EXIT_CHILD");
+  if (which) std::exit(RunExitCase(which));
+  return false;
+}();
 
 std::string RunChild(const char* which) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   jwtest::RunResult r =
-      jwtest::Run("JW_EXIT_CHILD=" + std::string(which) + " " + jwtest::Quote(self) +
-                  " --gtest_also_run_disabled_tests --gtest_filter=ExitChild.DISABLED_Run");
+      jwtest::Run("JW_EXIT_CHILD=" + std::string(which) + " " + jwtest::Quote(self));
   EXPECT_EQ(r.status, 0) << r.out;
   return r.out;
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "a_lib/a_util.h"
 #include "platform/platform.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -21,7 +23,10 @@ std::vector<std::string> Boxes() {
 
 class AllocOrRetryTest : public ::testing::Test {
  protected:
+  // In a scratch folder: the heap's failures append to log.txt.
   void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
     plat::Init({.headless = true});
     plat::TakeBoxes();
     testing::internal::CaptureStdout();  // the heap's "alloc fail" lines
@@ -29,7 +34,10 @@ class AllocOrRetryTest : public ::testing::Test {
   void TearDown() override {
     testing::internal::GetCapturedStdout();
     plat::Shutdown();
+    std::filesystem::current_path(old_);
   }
+  jwtest::TempDir dir_;
+  std::filesystem::path old_;
 };
 
 TEST_F(AllocOrRetryTest, AsksAgainAfterEveryFailure) {

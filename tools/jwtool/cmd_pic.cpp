@@ -69,9 +69,11 @@ int FromPng(const Args& args) {
   std::vector<std::string> words;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    int* target = a == "--bits" ? &bits : a == "--kind" ? &kind : a == "--x" ? &x
-                                      : a == "--y"                           ? &y
-                                                                             : nullptr;
+    int* target = a == "--bits"   ? &bits
+                  : a == "--kind" ? &kind
+                  : a == "--x"    ? &x
+                  : a == "--y"    ? &y
+                                  : nullptr;
     if (!target) {
       words.push_back(a);
       continue;
@@ -81,7 +83,8 @@ int FromPng(const Args& args) {
     ++i;
   }
   if (kind == -2) kind = bits == 24 || bits == 32 ? 1 : 0;
-  if (!FrameFormatValid(bits, kind)) return Fail("pic frompng: no frames of that --bits and --kind");
+  if (!FrameFormatValid(bits, kind))
+    return Fail("pic frompng: no frames of that --bits and --kind");
   if (words.size() < 2) return Fail("pic frompng: needs BASE and at least one PNG");
   std::vector<a_framecode> frames(words.size() - 1);
   for (size_t i = 1; i < words.size(); ++i) {
@@ -150,8 +153,7 @@ int Info(const Args& args) {
       continue;
     }
     std::printf("%d x %d y %d width %d height %d bits %d spans %d kind %d size %u packed %u\n", i,
-                f.x_offset, f.y_offset, f.width, f.height, f.bits, f.spans, f.kind, f.size,
-                packed);
+                f.x_offset, f.y_offset, f.width, f.height, f.bits, f.spans, f.kind, f.size, packed);
   }
   return 0;
 }

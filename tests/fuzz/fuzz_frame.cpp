@@ -1,0 +1,90 @@
+// Frame files from arbitrary bytes: loaded as a picture set and through the frame cache, and
+// every frame drawn onto 16- and 32-bit surfaces.
+//
+// Input: a 16-bit little-endian length L, then L bytes of BASE.idx1, then BASE.pic1.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "a_lib/a_pic.h"
+#include "newlib/graph.h"
+#include "platform/platform.h"
+
+namespace {
+
+const std::string& Base() {
+  static const std::string base = [] {
+    std::string dir = (std::filesystem::temp_directory_path() / "fuzz_frame.XXXXXX").string();
+    if (!mkdtemp(dir.data())) std::abort();
+    static std::string keep = dir;
+    std::atexit([] { std::filesystem::remove_all(keep); });
+    return dir + "/f";
+  }();
+  return base;
+}
+
+void Put(const std::string& path, const uint8_t* data, size_t n) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (n) std::fwrite(data, 1, n, f);
+  std::fclose(f);
+}
+
+void DrawAll(const a_frame* f, a_surface* s16, a_surface* s32) {
+  for (int at : {-7, 0, 5}) {
+    DrawFrame(f, s16, at, at);
+    DrawFrame(f, s32, at, -at);
+    DrawFrameHalf(f, s16, at, 3);
+    DrawFrameFade(f, s16, 3, at, 128);
+    DrawFrameTint(f, s16, at, 1, 0x1234);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  size_t idx = data[0] | data[1] << 8;
+  if (idx > size - 2) return 0;
+  const std::string& base = Base();
+  Put(base + ".idx1", data + 2, idx);
+  Put(base + ".pic1", data + 2 + idx, size - 2 - idx);
+  std::filesystem::remove(base + ".ch1");
+
+  static a_surface s16, s32;
+  if (!s16.pixels) {
+    CreateSurface16(&s16, 24, 16);
+    CreateSurface(&s32, 24, 16, 32);
+  }
+
+  PicSet set;
+  LoadPic(&set, base.c_str(), -1, 0);
+  for (int i = 0; i < set.count; ++i) {
+    DrawAll(&set.frames[i], &s16, &s32);
+    DrawFrameClip(&s16, &set, i, 2, 2);
+    DrawBar(&s16, &set, i, 1, 1, 3, 7);
+    DrawBarSlide(&s16, &set, i, 1, 1, 3, 7);
+    DrawBarRight(&s16, &set, i, 1, 1, 3, 7);
+  }
+  DrawNumber(&s16, &set, -1234, 0, 0, 0, 3, 1);
+  DrawNumberRight(&s16, &set, 5678, 20, 0, 0, -3, 1);
+  SetClip(&s16, nullptr);
+  FreePic(&set);
+
+  // Enough slots that no frame this input can describe is too big for the cache, which would
+  // end the program.
+  a_pic cache;
+  int slots = static_cast<int>(size * 1040 / 4096 + 2);
+  if (cache.Open(base.c_str(), slots, 4096)) {
+    for (int i = 0; i < cache.frame_count() && i < 64; ++i)
+      if (a_frame* f = cache.Get(i)) DrawAll(f, &s16, &s32);
+    cache.Close();
+  }
+  plat::TakeBoxes();
+  return 0;
+}
