@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "a_lib/a_wingdi.h"
+#include "newlib/input.h"
 #include "platform/platform.h"
 
 a_surface screen;
@@ -48,10 +49,6 @@ void DrawTracked(const a_rect& own, Draw draw) {
     a_rect r = ClampToScreen(own);
     AddDirty(r.left, r.top, r.right, r.bottom);
   }
-}
-
-void MousePosition(int& x, int& y) {
-  plat::CursorPos(x, y);
 }
 
 void SaveCursorBackground(int mx, int my) {
@@ -265,8 +262,7 @@ void PutFrameTracked(const PicSet* set, int i, int x, int y, const a_rect* area)
 }
 
 void Present(const PicSet* cursor, int k) {
-  int mx, my;
-  MousePosition(mx, my);
+  int mx = input.mouse_x, my = input.mouse_y;
   const a_frame* f = FrameOf(cursor, k);
   bool draw_cursor = present.cursor_visible && !present.snapshot_request;
   auto draw_cursor_frame = [&] {
