@@ -25,9 +25,21 @@ class Backend {
   virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
 };
 
+// Starts SDL's video and events for a display that a person can see; false, with `error`
+// set, when there is none (SDL's invisible drivers count only when named in SDL_VIDEODRIVER).
+bool InitSdlVideo(std::string& error);
+
 // Returns null with `error` set when no display can be opened.
 std::unique_ptr<Backend> MakeSdlBackend(const Options& options, std::string& error);
 std::unique_ptr<Backend> MakeHeadlessBackend();
+
+// The input observer (the recorder of record.h): told of every read of input before the
+// events of that read, of every input event after it took effect (key: vk, down; move: x, y;
+// wheel: delta), and of every shot a script writes.
+enum class Observed { Read, Key, Move, Wheel, Shot };
+using Observer = void (*)(Observed what, int a, int b, const char* path);
+void SetObserver(Observer observer);
+void Observe(Observed what, int a = 0, int b = 0, const char* path = nullptr);
 
 // Big5 text as UTF-8 for the system's dialogs and the terminal; other bytes pass unchanged.
 std::string Big5ToUtf8(const std::string& text);

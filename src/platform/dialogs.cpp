@@ -152,13 +152,14 @@ struct DialogWindow {
     if (font) TTF_CloseFont(font);
     if (window) SDL_DestroyWindow(window);
     if (ttf) TTF_Quit();
-    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
   // Readies SDL and the font for the controls' texts, then opens a window with a client area
   // of `width` x `height` pixels. The reason for a failure goes to standard error.
   bool Prepare(const std::string& caption, const std::string& charset) {
-    video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    std::string error;
+    video = detail::InitSdlVideo(error);
     ttf = video && TTF_Init() == 0;
     if (ttf) {
       std::vector<std::string> texts{caption};
@@ -167,7 +168,7 @@ struct DialogWindow {
     }
     if (!font) {
       Line(std::string("uninstall: cannot open a window: ") +
-           (ttf ? "no usable font under /usr/share/fonts" : SDL_GetError()));
+           (ttf ? "no usable font under /usr/share/fonts" : video ? SDL_GetError() : error));
     }
     return font != nullptr;
   }

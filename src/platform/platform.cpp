@@ -41,6 +41,7 @@ struct State {
   int lock_fd = -1;
   const uint16_t* back = nullptr;
   int back_pitch = 0, back_width = 0, back_height = 0;
+  detail::Observer observer = nullptr;
 };
 
 State& S() {
@@ -51,6 +52,7 @@ State& S() {
 // Lets the backend and the script add their input before the game looks at it.
 void Pump() {
   State& s = S();
+  detail::Observe(detail::Observed::Read);
   if (s.backend) s.backend->Pump();
   script::Step();
 }
@@ -273,6 +275,7 @@ void InputKey(int vk, bool down) {
   KeyState& k = s.keys[vk];
   if (down) k.pressed = true;
   k.down = down;
+  detail::Observe(detail::Observed::Key, vk, down);
   int64_t at = PointParam(s.mouse_x, s.mouse_y);
   switch (vk) {
     case VK_LBUTTON:
@@ -298,12 +301,14 @@ void InputMove(int x, int y) {
   if (x == s.mouse_x && y == s.mouse_y) return;
   s.mouse_x = x;
   s.mouse_y = y;
+  detail::Observe(detail::Observed::Move, x, y);
   PostMsg(WM_MOUSEMOVE, 0, PointParam(x, y));
 }
 
 void InputWheel(int delta) {
   State& s = S();
   uint64_t w = static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16;
+  detail::Observe(detail::Observed::Wheel, delta);
   PostMsg(WM_MOUSEWHEEL, w, PointParam(s.mouse_x, s.mouse_y));
 }
 
@@ -353,6 +358,12 @@ bool WritePng555(const std::string& path, const uint16_t* pixels, int pitch, int
 }
 
 namespace detail {
+
+void SetObserver(Observer observer) { S().observer = observer; }
+
+void Observe(Observed what, int a, int b, const char* path) {
+  if (Observer observer = S().observer) observer(what, a, b, path);
+}
 
 std::string Big5ToUtf8(const std::string& text) { return Convert(text, "BIG5", "UTF-8"); }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 namespace plat::script {
@@ -55,18 +56,19 @@ void EndRun() {
   std::_Exit(0);
 }
 
+const struct {
+  const char* name;
+  int vk;
+} kNames[] = {{"Esc", VK_ESCAPE},   {"Enter", VK_RETURN},   {"Space", VK_SPACE},
+              {"Tab", VK_TAB},      {"Backspace", VK_BACK}, {"Up", VK_UP},
+              {"Down", VK_DOWN},    {"Left", VK_LEFT},      {"Right", VK_RIGHT},
+              {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT},  {"Home", VK_HOME},
+              {"End", VK_END},      {"Delete", VK_DELETE},  {"Shift", VK_SHIFT},
+              {"Ctrl", VK_CONTROL}, {"Alt", VK_MENU}};
+
 }  // namespace
 
 int KeyNumber(const std::string& name) {
-  static const struct {
-    const char* name;
-    int vk;
-  } kNames[] = {{"Esc", VK_ESCAPE},   {"Enter", VK_RETURN},   {"Space", VK_SPACE},
-                {"Tab", VK_TAB},      {"Backspace", VK_BACK}, {"Up", VK_UP},
-                {"Down", VK_DOWN},    {"Left", VK_LEFT},      {"Right", VK_RIGHT},
-                {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT},  {"Home", VK_HOME},
-                {"End", VK_END},      {"Delete", VK_DELETE},  {"Shift", VK_SHIFT},
-                {"Ctrl", VK_CONTROL}, {"Alt", VK_MENU}};
   for (const auto& k : kNames)
     if (name == k.name) return k.vk;
   if (name.size() == 1) {
@@ -79,6 +81,15 @@ int KeyNumber(const std::string& name) {
     if (n >= 1 && n <= 12) return VK_F1 + n - 1;
   }
   return 0;
+}
+
+std::string KeyName(int vk) {
+  for (const auto& k : kNames)
+    if (vk == k.vk) return k.name;
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+    return std::string(1, static_cast<char>(vk));
+  if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
+  return {};
 }
 
 bool Load(const std::string& path, std::string& error) {
@@ -108,8 +119,9 @@ bool Load(const std::string& path, std::string& error) {
     auto button = [&](bool down) {
       std::string which;
       words >> which;
-      if (which != "left" && which != "right") return false;
-      p.commands.push_back(Make(Op::Button, which == "left" ? VK_LBUTTON : VK_RBUTTON, down));
+      int vk = which == "left" ? VK_LBUTTON : which == "right" ? VK_RBUTTON : KeyNumber(which);
+      if (!vk) return false;
+      p.commands.push_back(Make(Op::Button, vk, down));
       return true;
     };
     if (verb == "wait") {
@@ -126,7 +138,7 @@ bool Load(const std::string& path, std::string& error) {
         p.commands.push_back(Make(Op::Wait, kHoldMs));
       }
     } else if (verb == "down" || verb == "up") {
-      if (!button(verb == "down")) return fail(verb + " needs left or right");
+      if (!button(verb == "down")) return fail(verb + " needs left or right, or a key name");
     } else if (verb == "key") {
       std::string name;
       words >> name;
@@ -198,6 +210,7 @@ void Step() {
       case Op::Shot:
         if (!WriteBackBufferPng(c.path))
           std::fprintf(stderr, "script: cannot write the shot %s\n", c.path.c_str());
+        detail::Observe(detail::Observed::Shot, 0, 0, c.path.c_str());
         break;
       case Op::Quit:
         quit = true;

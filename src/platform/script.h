@@ -4,6 +4,7 @@
 //   wait MS           let MS milliseconds pass (virtual time in headless mode)
 //   move X Y          move the mouse
 //   down left|right   press a mouse button;  up left|right  releases it
+//   down KEY, up KEY  press or release a key (names as for "key")
 //   click X Y         move, press the left button, wait 30, release, wait 30
 //   key NAME          press and release a key (Esc, Enter, Space, Tab, Backspace, Up, Down,
 //                     Left, Right, PageUp, PageDown, Home, End, Delete, F1..F12, A..Z, 0..9),
@@ -30,5 +31,7 @@ bool Active();
 void OnEnd(void (*handler)());
 // Number of a key name of the script format, or 0.
 int KeyNumber(const std::string& name);
+// Name of a key number in the script format, or "" for a key the format cannot name.
+std::string KeyName(int vk);
 
 }  // namespace plat::script

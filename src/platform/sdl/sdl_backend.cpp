@@ -1,6 +1,8 @@
 // The SDL2 backend: one window with a streaming texture that holds the window image.
 #include <SDL.h>
 
+#include <cstring>
+
 #include "platform/backend.h"
 
 namespace plat::detail {
@@ -184,11 +186,24 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend(const Options& options, std::string& error) {
+bool InitSdlVideo(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a display: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
+  // SDL falls back to drivers that show nothing; take them only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool invisible = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
+  if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = "cannot open a display";
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Backend> MakeSdlBackend(const Options& options, std::string& error) {
+  if (!InitSdlVideo(error)) return nullptr;
   return std::make_unique<SdlBackend>(options);
 }
 
