@@ -10,6 +10,7 @@
 #include "main/screens.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"
+#include "newlib/input.h"
 #include "newlib/text.h"
 #include "platform/platform.h"
 
@@ -57,26 +58,18 @@ void Draw(uint16_t colour, Texts texts, std::initializer_list<Choice> choices) {
 
 // Runs the placeholder until a choice is taken and returns its result.
 int RunPlaceholder(uint16_t colour, Texts texts, std::initializer_list<Choice> choices) {
+  FlushInput();
+  for (const Choice& c : choices) plat::AsyncKeyState(c.key);  // forget earlier presses
   present.full_redraw = true;
   ClearDirty();
   for (;;) {
-    plat::Msg msg;
-    while (plat::PeekMsg(msg, true)) {
-      if (msg.message == plat::WM_KEYDOWN) {
-        for (const Choice& c : choices)
-          if (static_cast<int>(msg.wParam) == c.key) return c.result;
-      } else if (msg.message == plat::WM_LBUTTONUP) {
-        int x = static_cast<int16_t>(msg.lParam & 0xFFFF);
-        int y = static_cast<int16_t>((msg.lParam >> 16) & 0xFFFF);
-        int i = 0;
-        for (const Choice& c : choices) {
-          a_rect r = BoxRect(i++);
-          if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return c.result;
-        }
-      } else if (msg.message != plat::WM_QUIT) {
-        plat::TranslateMsg(msg);
-        plat::DispatchMsg(msg);
-      }
+    PollInput();
+    int i = 0;
+    for (const Choice& c : choices) {
+      a_rect r = BoxRect(i++);
+      bool clicked =
+          input.left == kButtonReleased && InRect(r.left, r.top, r.right - 1, r.bottom - 1);
+      if (clicked || (plat::AsyncKeyState(c.key) & 1)) return c.result;
     }
     Draw(colour, texts, choices);
     present.full_redraw = true;

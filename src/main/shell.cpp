@@ -7,12 +7,16 @@
 #include <cstring>
 #include <string>
 
+#include "a_lib/a_file.h"
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
 #include "main/screens.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
+#include "newlib/graph.h"
+#include "newlib/tools.h"
 #include "platform/platform.h"
+#include "platform/record.h"
 #include "platform/script.h"
 
 #ifndef JW_DEFAULT_DATA
@@ -27,6 +31,8 @@ struct Settings {
   plat::Options platform;
   std::string data = JW_DEFAULT_DATA;
   std::string script;
+  std::string record;
+  const char* save_password = nullptr;
   bool have_seed = false;
   unsigned seed = 0;
 };
@@ -39,6 +45,10 @@ void Usage(FILE* out) {
                "  --data DIR      the game folder (default: %s)\n"
                "  --seed N        fix the random generator\n"
                "  --script FILE   play the input commands of FILE\n"
+               "  --record FILE   write what the player does to FILE, for --script\n"
+               "  --save-password TEXT  the password of the save archives (default: the\n"
+               "                  environment variable JADEWAY_SAVE_PASSWORD, else the\n"
+               "                  game's own)\n"
                "  --help          show this text\n",
                JW_DEFAULT_DATA);
 }
@@ -69,6 +79,14 @@ int ParseArguments(int argc, char** argv, Settings& s) {
       const char* v = value("--script");
       if (!v) return 2;
       s.script = v;
+    } else if (a == "--record") {
+      const char* v = value("--record");
+      if (!v) return 2;
+      s.record = v;
+    } else if (a == "--save-password") {
+      const char* v = value("--save-password");
+      if (!v) return 2;
+      s.save_password = v;
     } else if (a == "--seed") {
       const char* v = value("--seed");
       if (!v) return 2;
@@ -101,6 +119,9 @@ int TakeOneMessage() {
 
 void StartUp() {
   PlayMovie("protect.apkg", 112, 84, 800, 600);
+  LoadPic(&cursor_set, "interface\\cursor", -1, 0);
+  if (cursor_set.count > 0)
+    CreateSurface16(&cursor_back, cursor_set.frames[0].width, cursor_set.frames[0].height);
   load_game_texts();
   flow.quit = false;
   allocate_tables();
@@ -156,7 +177,8 @@ void OuterLoop() {
 
 int ShutDown() {
   free_tables();
-  Free(&cursor_back);
+  FreeSurface(&cursor_back);
+  FreePic(&cursor_set);
   int last = TakeOneMessage();
   StopDisplay();
   RestoreDisplayMode();
@@ -170,6 +192,12 @@ int RunJadeway(int argc, char** argv) {
   int status = ParseArguments(argc, argv, settings);
   if (status >= 0) return status;
   SetEdition(false, true);
+  if (settings.have_seed)
+    tools.SeedRand(settings.seed);
+  else
+    tools.SeedRandFromClock();
+  SetSavePassword(settings.save_password);
+  tools.CheatProbe();
 
   if (!plat::Init(settings.platform)) {
     std::fprintf(stderr, "jadeway: %s\n", plat::Error().c_str());
@@ -180,13 +208,17 @@ int RunJadeway(int argc, char** argv) {
     std::fprintf(stderr, "jadeway: %s\n", error.c_str());
     return 2;
   }
+  if (!settings.record.empty() && !plat::record::Start(settings.record, error)) {
+    std::fprintf(stderr, "jadeway: %s\n", error.c_str());
+    return 2;
+  }
   if (chdir(settings.data.c_str()) != 0) {
     std::fprintf(stderr, "jadeway: cannot enter the game folder %s: %s\n", settings.data.c_str(),
                  std::strerror(errno));
     return 1;
   }
 
-  if (!plat::AcquireInstanceLock(kInstanceName)) {
+  if (tools.SingleInstance(kInstanceName)) {
     TakeOneMessage();
     return 0;
   }
@@ -198,6 +230,7 @@ int RunJadeway(int argc, char** argv) {
   StartUp();
   OuterLoop();
   int last = ShutDown();
+  plat::record::Stop();
   plat::Shutdown();
   return last;
 }

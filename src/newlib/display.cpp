@@ -1,9 +1,9 @@
 #include "newlib/display.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "a_lib/a_wingdi.h"
+#include "newlib/input.h"
 #include "platform/platform.h"
 
 a_surface screen;
@@ -18,11 +18,6 @@ namespace {
 
 constexpr const char* kWindowTitle = "PARLO Jadeway 2009";
 constexpr a_rect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
-
-const a_frame* FrameOf(const PicSet* set, int i) {
-  if (!set || !set->frames || i < 0 || i >= set->count) return nullptr;
-  return &set->frames[i];
-}
 
 a_rect SurfaceRect(const a_surface* s, int x, int y) {
   return a_rect{x, y, x + s->width, y + s->height};
@@ -48,10 +43,6 @@ void DrawTracked(const a_rect& own, Draw draw) {
     a_rect r = ClampToScreen(own);
     AddDirty(r.left, r.top, r.right, r.bottom);
   }
-}
-
-void MousePosition(int& x, int& y) {
-  plat::CursorPos(x, y);
 }
 
 void SaveCursorBackground(int mx, int my) {
@@ -233,21 +224,8 @@ void PutSurfaceAlphaDirty(const a_surface* s, int x, int y) {
 }
 
 void PutNumberDirty(const PicSet* set, int value, int x, int y, int first, int step, int sign) {
-  if (sign) {
-    PutFrameDirty(set, first + (value >= 0 ? 10 : 11), x, y);
-    x += step;
-  }
-  long long magnitude = std::llabs(static_cast<long long>(value));
-  char digits[24];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>(magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  while (n > 0) {
-    PutFrameDirty(set, first + digits[--n], x, y);
-    x += step;
-  }
+  ForEachNumberFrame(value, x, first, step, sign,
+                     [&](int frame, int at) { PutFrameDirty(set, frame, at, y); });
 }
 
 void PutFrameTracked(const PicSet* set, int i, int x, int y, const a_rect* area) {
@@ -265,8 +243,7 @@ void PutFrameTracked(const PicSet* set, int i, int x, int y, const a_rect* area)
 }
 
 void Present(const PicSet* cursor, int k) {
-  int mx, my;
-  MousePosition(mx, my);
+  int mx = input.mouse_x, my = input.mouse_y;
   const a_frame* f = FrameOf(cursor, k);
   bool draw_cursor = present.cursor_visible && !present.snapshot_request;
   auto draw_cursor_frame = [&] {

@@ -30,10 +30,6 @@ void PathBox(const char* format, const std::string& path) {
   plat::MessageBox(text, "error");
 }
 
-const a_frame* FrameOf(const PicSet* set, int i) {
-  return set && set->frames && i >= 0 && i < set->count ? &set->frames[i] : nullptr;
-}
-
 // Makes `count` cleared frames.
 a_frame* NewFrames(int count) {
   if (count <= 0 || count > INT_MAX / static_cast<int>(sizeof(a_frame))) return nullptr;
@@ -157,16 +153,8 @@ void DrawFrameClip(a_surface* s, const PicSet* set, int i, int x, int y) {
 
 void DrawNumber(a_surface* s, const PicSet* set, int value, int x, int y, int first, int step,
                 int sign) {
-  int64_t v = value;
-  if (sign) {
-    DrawDigit(s, set, first + (v >= 0 ? 10 : 11), x, y);
-    x += step;
-  }
-  if (v < 0) v = -v;
-  int64_t scale = 1;
-  for (int n = CountDigits(v); n > 1; --n) scale *= 10;
-  for (; scale > 0; scale /= 10, x += step)
-    DrawDigit(s, set, first + static_cast<int>(v / scale % 10), x, y);
+  ForEachNumberFrame(value, x, first, step, sign,
+                     [&](int frame, int at) { DrawDigit(s, set, frame, at, y); });
 }
 
 void DrawNumberRight(a_surface* s, const PicSet* set, int value, int x, int y, int first, int step,

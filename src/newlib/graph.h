@@ -9,6 +9,26 @@ struct PicSet {
   bool loaded = false;  // for lazily loaded sets
 };
 
+// Frame i of a set, or null when the set has no such frame.
+inline const a_frame* FrameOf(const PicSet* set, int i) {
+  return set && set->frames && i >= 0 && i < set->count ? &set->frames[i] : nullptr;
+}
+
+// The frames of a number from digit frames (first .. first + 9 the digits, first + 10 plus,
+// first + 11 minus), left to right from x by step: the sign when `sign` (plus for value >= 0),
+// then the decimal digits of |value|; calls put(frame index, x) for each.
+template <typename Put>
+void ForEachNumberFrame(int value, int x, int first, int step, int sign, Put put) {
+  if (sign) {
+    put(first + (value >= 0 ? 10 : 11), x);
+    x += step;
+  }
+  long long v = value < 0 ? -static_cast<long long>(value) : value;
+  long long scale = 1;
+  while (v / scale >= 10) scale *= 10;
+  for (; scale > 0; scale /= 10, x += step) put(first + static_cast<int>(v / scale % 10), x);
+}
+
 // The frame's rectangle when drawn at (x, y).
 inline a_rect FrameRect(const a_frame& f, int x, int y) {
   int left = x + f.x_offset, top = y + f.y_offset;

@@ -9,11 +9,6 @@ InputState input;
 
 namespace {
 
-const a_frame* FrameAt(const PicSet* set, int i) {
-  if (!set || !set->frames || i < 0 || i >= set->count) return nullptr;
-  return &set->frames[i];
-}
-
 bool Latched() {
   return input.pressed || input.latch_x != -1 || input.latch_y != -1;
 }
@@ -31,7 +26,7 @@ void Latch(int x, int y) {
 
 // Frame i's size placed at (x, y), without its offsets.
 bool InFrameSize(const PicSet* set, int i, int x, int y) {
-  const a_frame* f = FrameAt(set, i);
+  const a_frame* f = FrameOf(set, i);
   return f && InRect(x, y, x + f->width, y + f->height);
 }
 
@@ -115,7 +110,7 @@ int InRect(int left, int top, int right, int bottom) {
 }
 
 int InFrame(const PicSet* set, int i, int x, int y) {
-  const a_frame* f = FrameAt(set, i);
+  const a_frame* f = FrameOf(set, i);
   if (!f) return 0;
   a_rect r = FrameRect(*f, x, y);
   return InRect(r.left, r.top, r.right, r.bottom);

@@ -62,6 +62,27 @@ TEST(Flow, WalksStartMenuNewGamePrologueWorldMapAndBack) {
   for (const auto& e : expected) EXPECT_EQ(game.ShotColour(e.shot), e.colour) << e.shot;
 }
 
+TEST(Flow, RecordedRunReplaysToTheSameShots) {
+  Game game;
+  auto first = jwtest::Run("cd " + jwtest::Quote(game.dir.str()) + " && " +
+                           game.Command("wait 80\nmove 300 200\nshot a.png\nkey N\nwait 40\n"
+                                        "click 500 260\nwait 40\nshot b.png\nkey Esc\n"
+                                        "wait 40\nmove 620 410\nwait 40\nshot c.png\n",
+                                        " --record rec.txt"));
+  ASSERT_EQ(first.status, 0) << first.out;
+  std::vector<std::string> shots = {"a.png", "b.png", "c.png"};
+  std::vector<std::string> recorded;
+  for (const auto& s : shots) recorded.push_back(jwtest::ReadFile(game.dir / s));
+  for (const auto& s : shots) std::filesystem::remove(game.dir / s);
+  auto replay = jwtest::Run("cd " + jwtest::Quote(game.dir.str()) + " && " +
+                            game.Command(jwtest::ReadFile(game.dir / "rec.txt")));
+  ASSERT_EQ(replay.status, 0) << replay.out;
+  for (size_t i = 0; i < shots.size(); ++i) {
+    ASSERT_FALSE(recorded[i].empty()) << shots[i];
+    EXPECT_EQ(jwtest::ReadFile(game.dir / shots[i]), recorded[i]) << shots[i];
+  }
+}
+
 TEST(Flow, SecondCopyEndsAtOnceWithoutAWindow) {
   Game game;
   // Hold the game's lock as a running copy would, in the same runtime folder.

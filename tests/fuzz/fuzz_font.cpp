@@ -1,9 +1,11 @@
 // Font loading and text drawing over arbitrary bytes. The input is
 //   1 byte   n: the .fts file is the next n % 17 bytes (a sound header is 8)
-//   n bytes  the .fts file
-//   4 bytes  x and y (signed bytes), the surface depth (even 16, odd 32), the colour
-//   rest     the text, drawn with DrawText and walked by the text drawer and the string tool
-// over a fixed frame file of a few glyphs, some of them reaching out of their cells.
+//   n bytes  the .fts file of a small font of single-byte glyphs
+//   4 bytes  x and y (signed bytes), the surface depth (even 16, odd 32) and the encoding
+//            type given to a loaded font with two-byte glyphs, the colour
+//   rest     the text, drawn with DrawText in both fonts and walked by the text drawer and
+//            the string tool.
+// Some glyphs of the fixed frame files reach out of their cells.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,32 +23,50 @@
 
 namespace {
 
+std::vector<a_framecode> Frames(int count) {
+  std::vector<a_framecode> frames(static_cast<size_t>(count));
+  for (auto& f : frames) f.missing = true;
+  return frames;
+}
+
+void Glyph(std::vector<a_framecode>* frames, int code, int x, int y, int w, int h) {
+  std::vector<uint8_t> cover(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < cover.size(); ++i) cover[i] = static_cast<uint8_t>(i * 37);
+  std::string error;
+  if (!EncodeFrame(&(*frames)[code], cover.data(), w, w, h, 8, 0, nullptr, &error)) std::abort();
+  (*frames)[code].x_offset = x;
+  (*frames)[code].y_offset = y;
+}
+
 struct Fixture {
-  std::string dir, base;
+  std::string dir, small;
+  a_font wide;  // loaded once: its frame file is large
   Fixture() {
     char tmpl[] = "/tmp/fuzz_font.XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
     dir = tmpl;
-    base = dir + "/font";
-    std::vector<a_framecode> frames(0xA441);
-    for (auto& f : frames) f.missing = true;
-    auto glyph = [&](int code, int x, int y, int w, int h) {
-      std::vector<uint8_t> cover(static_cast<size_t>(w) * h);
-      for (size_t i = 0; i < cover.size(); ++i) cover[i] = static_cast<uint8_t>(i * 37);
-      std::string error;
-      if (!EncodeFrame(&frames[code], cover.data(), w, w, h, 8, 0, nullptr, &error)) std::abort();
-      frames[code].x_offset = x;
-      frames[code].y_offset = y;
-    };
-    glyph('A', 0, 0, 6, 9);
-    glyph('B', -3, -2, 40, 3);
-    glyph(0xA4, 10, 10, 30, 30);
-    glyph(0x8140, 1, 1, 14, 14);
-    glyph(0xA440, 30, 2, 5, 5);
+    small = dir + "/small";
     std::string error;
-    if (!WritePicFile(base, frames, &error)) std::abort();
+    std::vector<a_framecode> frames = Frames(256);
+    Glyph(&frames, 'A', 0, 0, 6, 9);
+    Glyph(&frames, 'B', -3, -2, 40, 3);
+    Glyph(&frames, 0xA4, 10, 10, 30, 30);
+    if (!WritePicFile(small, frames, &error)) std::abort();
+    frames = Frames(0xA441);
+    Glyph(&frames, 'A', 0, 0, 6, 9);
+    Glyph(&frames, 0x8140, 1, 1, 14, 14);
+    Glyph(&frames, 0xA440, 30, 2, 5, 5);
+    const std::string wide_base = dir + "/wide";
+    if (!WritePicFile(wide_base, frames, &error)) std::abort();
+    if (FILE* out = std::fopen((wide_base + ".fts").c_str(), "wb")) {
+      const uint8_t header[8] = {16, 0, 0, 0, 0, 0, 0, 0};
+      std::fwrite(header, 1, sizeof header, out);
+      std::fclose(out);
+    }
+    if (!LoadFont(&wide, wide_base.c_str())) std::abort();
   }
   ~Fixture() {
+    FreeFont(&wide);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
@@ -60,32 +79,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t at = 0;
   const size_t fts = size > 0 ? data[at++] % 17 : 0;
   if (at + fts > size) return 0;
-  if (FILE* out = std::fopen((fixture.base + ".fts").c_str(), "wb")) {
-    std::fwrite(data + at, 1, fts, out);
+  if (FILE* out = std::fopen((fixture.small + ".fts").c_str(), "wb")) {
+    if (fts) std::fwrite(data + at, 1, fts, out);
     std::fclose(out);
   }
   at += fts;
   uint8_t extra[4] = {};
   for (int i = 0; i < 4 && at < size; ++i) extra[i] = data[at++];
-  const std::string text(reinterpret_cast<const char*>(data + at), size - at);
+  const std::string text =
+      at < size ? std::string(reinterpret_cast<const char*>(data + at), size - at) : "";
+  const int x = static_cast<int8_t>(extra[0]), y = static_cast<int8_t>(extra[1]);
+  const int32_t colour = extra[3] == 0xFF ? -1 : extra[3] * 0x010101;
 
-  a_font font;
-  if (LoadFont(&font, fixture.base.c_str())) {
-    a_surface s;
-    if (Create(&s, 64, 40, extra[2] % 2 ? 32 : 16, nullptr)) {
-      const int x = static_cast<int8_t>(extra[0]), y = static_cast<int8_t>(extra[1]);
-      const int32_t colour = extra[3] == 0xFF ? -1 : extra[3] * 0x010101;
-      DrawText(&font, &s, x, y, text.c_str(), colour);
-      ctext.SetFont(&font);
-      ctext.TextVertical(text.c_str(), x, y, extra[3] % 40 - 8, colour, 0, &s);
-      ctext.Wrapped(text.c_str(), x, y, extra[2] % 9 - 1, 12, colour, &s);
-      ComposedText record;
-      ctext.Compose(&record, text.c_str(), text.c_str() + text.size() / 2, "\xA4\x40%s");
-      ctext.SetFont(nullptr);
-      Free(&s);
-    }
-    FreeFont(&font);
-  }
+  a_surface s;
+  if (!Create(&s, 64, 40, extra[2] % 2 ? 32 : 16, nullptr)) return 0;
+  a_font small;
+  if (LoadFont(&small, fixture.small.c_str())) DrawText(&small, &s, x, y, text.c_str(), colour);
+  FreeFont(&small);
+
+  fixture.wide.encoding = extra[2] / 2 % 6 - 1;
+  DrawText(&fixture.wide, &s, x, y, text.c_str(), colour);
+  ctext.SetFont(&fixture.wide);
+  ctext.TextVertical(text.c_str(), x, y, extra[3] % 40 - 8, colour, 0, &s);
+  ctext.Wrapped(text.c_str(), x, y, extra[2] % 9 - 1, 12, colour, &s);
+  ComposedText record;
+  ctext.Compose(&record, text.c_str(), text.c_str() + text.size() / 2, "\xA4\x40%s");
+  ctext.SetFont(nullptr);
+  Free(&s);
 
   int values[8];
   char word[16];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "newlib/display.h"
+#include "newlib/input.h"
 #include "platform/platform.h"
 
 namespace {
@@ -177,6 +178,7 @@ TEST_F(Display, SnapshotHoldsTheFrameWithoutTheCursor) {
   SetColorKey(&cursor_back, 0x03E0);
   present.cursor_visible = true;
   plat::InputMove(200, 200);
+  PollInput();
 
   FillRect(&screen, 0, 0, kScreenWidth, kScreenHeight, 0x0010);
   present.full_redraw = true;

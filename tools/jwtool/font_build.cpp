@@ -99,7 +99,7 @@ std::vector<int> AllCodes(int encoding) {
   return codes;
 }
 
-// FreeType over one face, sized so that its ascender and descender fill the cell.
+// FreeType over one face, sized for the cell.
 class Renderer {
  public:
   ~Renderer() {
@@ -173,8 +173,9 @@ class Renderer {
         if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
           v = (src[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0;
         else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
-          v = bm.num_grays == 256 ? src[col]
-                                  : static_cast<uint8_t>(src[col] * 255 / (bm.num_grays - 1));
+          v = bm.num_grays < 2 || bm.num_grays == 256
+                  ? src[col]
+                  : static_cast<uint8_t>(std::min(255, src[col] * 255 / (bm.num_grays - 1)));
         if (!v) continue;
         cover[static_cast<size_t>(y) * cell_ + x] = v;
         x0 = std::min(x0, x);
