@@ -534,10 +534,16 @@ class Loop {
                static_cast<float>(std::sin((pan + 1) * kPi / 4))});
   }
 
-  // A reverberation that runs round the loop twice, so that its tail enters the start.
+  // A reverberation of both channels together, added to each with its own small delay.
   void Reverb(double wet) {
-    Reverberate(left_, wet, 0);
-    Reverberate(right_, wet, 23);
+    std::vector<float> sum(left_.size());
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] = 0.5f * (left_[i] + right_[i]);
+    std::vector<float> tail = Reverberate(sum);
+    size_t n = sum.size();
+    for (size_t i = 0; i < n; ++i) {
+      left_[i] += static_cast<float>(wet * tail[i]);
+      right_[(i + 331) % n] += static_cast<float>(wet * tail[i]);
+    }
   }
 
   std::vector<int16_t> Pcm(double peak) const {
@@ -554,16 +560,15 @@ class Loop {
   }
 
  private:
-  // Four damped combs and two all-passes (Schroeder), run twice round the loop: the second
-  // round starts with the tail of the first, which is what follows the loop's end.
-  static void Reverberate(std::vector<float>& s, double wet, int spread) {
-    static const int kCombs[4] = {1557, 1617, 1491, 1422};
-    static const int kAllPasses[2] = {556, 225};
+  // Four damped combs and two all-passes (Schroeder). The filters are first run over the last
+  // seconds of the loop, so that the loop's start hears the tail of its end.
+  static std::vector<float> Reverberate(const std::vector<float>& s) {
+    static const int kLengths[6] = {1557, 1617, 1491, 1422, 556, 225};
     std::vector<float> memory;
     size_t len[6], at[6] = {}, offset[6];
     size_t total = 0;
     for (int k = 0; k < 6; ++k) {
-      len[k] = static_cast<size_t>((k < 4 ? kCombs[k] : kAllPasses[k - 4]) + spread);
+      len[k] = static_cast<size_t>(kLengths[k]);
       offset[k] = total;
       total += len[k];
     }
@@ -571,32 +576,32 @@ class Loop {
     float* line[6];
     for (int k = 0; k < 6; ++k) line[k] = memory.data() + offset[k];
     float filtered[4] = {};
-    std::vector<float> out(s.size(), 0.0f);
-    const float* in = s.data();
-    float* wet_out = out.data();
     size_t n = s.size();
-    for (int round = 0; round < 2; ++round) {
-      for (size_t i = 0; i < n; ++i) {
-        float x = in[i] * 0.25f;
-        float y = 0.0f;
-        for (int c = 0; c < 4; ++c) {
-          float* slot = line[c] + at[c];
-          filtered[c] = *slot * 0.75f + filtered[c] * 0.25f;  // damping
-          y += *slot;
-          *slot = x + filtered[c] * 0.82f;
-          if (++at[c] == len[c]) at[c] = 0;
-        }
-        for (int p = 4; p < 6; ++p) {
-          float* slot = line[p] + at[p];
-          float v = *slot;
-          *slot = y + v * 0.5f;
-          y = v - y * 0.5f;
-          if (++at[p] == len[p]) at[p] = 0;
-        }
-        wet_out[i] = y;
+    std::vector<float> out(n, 0.0f);
+    const float* in = s.data();
+    float* wet = out.data();
+    size_t prime = std::min(n, static_cast<size_t>(4 * kMusicRate));
+    for (size_t k = n - prime; k < 2 * n; ++k) {
+      size_t i = k < n ? k : k - n;
+      float x = in[i] * 0.25f;
+      float y = 0.0f;
+      for (int c = 0; c < 4; ++c) {
+        float* slot = line[c] + at[c];
+        filtered[c] = *slot * 0.75f + filtered[c] * 0.25f;  // damping
+        y += *slot;
+        *slot = x + filtered[c] * 0.82f;
+        if (++at[c] == len[c]) at[c] = 0;
       }
+      for (int p = 4; p < 6; ++p) {
+        float* slot = line[p] + at[p];
+        float v = *slot;
+        *slot = y + v * 0.5f;
+        y = v - y * 0.5f;
+        if (++at[p] == len[p]) at[p] = 0;
+      }
+      if (k >= n) wet[i] = y;
     }
-    for (size_t i = 0; i < n; ++i) s[i] += static_cast<float>(wet * wet_out[i]);
+    return out;
   }
 
   std::vector<float> left_, right_;
