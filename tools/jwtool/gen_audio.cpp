@@ -492,7 +492,7 @@ constexpr int kModes[5][5] = {
 enum Mode { kGong, kShang, kJue, kZhi, kYu };
 enum Style { kCalm, kBright, kGrand, kMarch, kBattle, kTense, kSad };
 
-struct MusicSpec {
+struct Piece {
   int number;
   Style style;
   Mode mode;
@@ -501,7 +501,7 @@ struct MusicSpec {
   int bars;
 };
 
-constexpr MusicSpec kMusic[] = {
+constexpr Piece kMusic[] = {
     {1, kCalm, kZhi, 55, 92, 8},       {2, kBright, kGong, 48, 104, 8},
     {3, kCalm, kYu, 57, 84, 8},        {4, kSad, kShang, 50, 72, 8},
     {5, kMarch, kYu, 52, 112, 8},      {6, kGrand, kGong, 48, 76, 8},
@@ -515,11 +515,11 @@ constexpr MusicSpec kMusic[] = {
     {202, kCalm, kZhi, 53, 70, 8},
 };
 
-MusicSpec SpecOf(int number) {
-  for (const MusicSpec& m : kMusic)
+Piece PieceOf(int number) {
+  for (const Piece& m : kMusic)
     if (m.number == number) return m;
   // Any other number (a talk scene may name one): a calm piece of its own.
-  return MusicSpec{number, kCalm, static_cast<Mode>(number % 5), 48 + number % 12, 80, 8};
+  return Piece{number, kCalm, static_cast<Mode>(number % 5), 48 + number % 12, 80, 8};
 }
 
 // A stereo loop being written, with pan and wrap-round.
@@ -625,7 +625,7 @@ struct Note {
 
 // A melody of phrases of four bars: a walk over the scale that ends each phrase on the tonic
 // or the fifth, the second phrase an answer to the first.
-std::vector<Note> Melody(const MusicSpec& m, Rng& rng) {
+std::vector<Note> Melody(const Piece& m, Rng& rng) {
   std::vector<Note> notes;
   const auto& rhythms = Rhythms(m.style);
   int low = m.style == kTense || m.style == kSad ? 3 : 5;
@@ -662,7 +662,7 @@ std::vector<Note> Melody(const MusicSpec& m, Rng& rng) {
   return notes;
 }
 
-double StepNote(const MusicSpec& m, int step) {
+double StepNote(const Piece& m, int step) {
   int octave = step >= 0 ? step / 5 : (step - 4) / 5;
   int d = ((step % 5) + 5) % 5;
   return m.tonic + 12 * octave + kModes[m.mode][d];
@@ -678,7 +678,7 @@ void Pad(Track t, double t0, double dur, double f, double amp) {
     Tone(t, t0, dur, f * detune, f * detune, amp / 3, std::min(0.5, dur / 3), 0.0, {1.0, 0.3});
 }
 
-std::vector<int16_t> Render(const MusicSpec& m) {
+std::vector<int16_t> Render(const Piece& m) {
   Rng rng(static_cast<uint32_t>(m.number) * 7777 + 1);
   double beat = 60.0 / m.bpm;
   int64_t frames = static_cast<int64_t>(std::llround(m.bars * 4 * beat * kMusicRate));
@@ -847,7 +847,7 @@ AudioPlan BaseAudioPlan() {
 
 std::vector<int> DataSetMusic() {
   std::vector<int> numbers;
-  for (const MusicSpec& m : kMusic) numbers.push_back(m.number);
+  for (const Piece& m : kMusic) numbers.push_back(m.number);
   return numbers;
 }
 
@@ -913,7 +913,7 @@ bool GenerateEffects(const std::string& out_dir, const AudioPlan& plan, std::str
 }
 
 std::vector<int16_t> SynthesiseMusic(int number) {
-  return Render(SpecOf(number));
+  return Render(PieceOf(number));
 }
 
 bool GenerateMusic(const std::string& out_dir, const std::vector<int>& numbers,
