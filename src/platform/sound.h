@@ -1,4 +1,4 @@
-// The sound device: what the game expects of DirectSound's buffers.
+// The sound device: static and streaming sound buffers mixed to one output.
 //
 // The device plays 44100 Hz 16-bit stereo. It mixes any number of buffers, each holding PCM
 // data in its own format (1 or 2 channels, 8-bit unsigned or 16-bit signed samples, any rate

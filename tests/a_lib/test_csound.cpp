@@ -276,6 +276,11 @@ TEST_F(Player, OtherEndingsAreReadAsWaveFiles) {
   player_.PlayEffect("snd\\y.WAV");
   EXPECT_EQ(Holding("snd\\x.snd"), 0);
   EXPECT_EQ(Holding("snd\\y.WAV"), 1);
+  // A path longer than a channel's 95 bytes is not played rather than played under a cut name.
+  std::string folder(90, 'd');
+  Put(folder + "/long.wav", WaveFile({1, 22050, 16}, 50, 1000));
+  player_.PlayEffect((folder + "\\long.wav").c_str());
+  EXPECT_EQ(ChannelsUsed(), 2);
 }
 
 TEST_F(Player, WaveFilesFromSoxPlay) {

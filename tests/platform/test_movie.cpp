@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kMovieMs = 4000;  // the length of the movie jwtool makes
+constexpr int kMovieMs = 1500;  // a short one of the movies jwtool makes
 
 class Movie : public ::testing::Test {
  protected:
@@ -18,7 +18,7 @@ class Movie : public ::testing::Test {
     if (!plat::MoviesSupported()) return;
     dir_ = new jwtest::TempDir;
     path_ = (*dir_ / "protect.apkg").string();
-    auto made = jwtest::Run(std::string(JW_TOOL) + " gen movie " + jwtest::Quote(path_));
+    auto made = jwtest::Run(std::string(JW_TOOL) + " gen movie --ms 1500 " + jwtest::Quote(path_));
     ASSERT_EQ(made.status, 0) << made.out;
   }
   static void TearDownTestSuite() {
@@ -88,11 +88,11 @@ TEST_F(Movie, SkipKeysAndTheLeftButtonEndItOtherInputDoesNot) {
 }
 
 TEST_F(Movie, ShowsItsFramesInItsRectangle) {
-  // The movie takes one message a millisecond: 2000 mouse moves, then Esc at about 2 s.
-  for (int i = 0; i < 2000; ++i) plat::PostMsg(plat::WM_MOUSEMOVE, 0, plat::PointParam(i % 7, 0));
+  // The movie takes one message a millisecond: 750 mouse moves, then Esc half-way through.
+  for (int i = 0; i < 750; ++i) plat::PostMsg(plat::WM_MOUSEMOVE, 0, plat::PointParam(i % 7, 0));
   plat::PostMsg(plat::WM_KEYDOWN, plat::VK_ESCAPE, 0);
   int ms = Play(path_, 27);
-  EXPECT_NEAR(ms, 2000, 10);
+  EXPECT_NEAR(ms, 750, 10);
   const std::vector<uint16_t>& image = plat::WindowImage();
   auto at = [&](int x, int y) { return image[static_cast<size_t>(y) * 1024 + x]; };
   // The jade ring, a little right of the centre of the 800x600 rectangle: green above all.

@@ -37,7 +37,7 @@ class AudioTools : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new jwtest::TempDir;
-    auto made = jwtest::Run(Tool("gen audio " + jwtest::Quote(dir_->str()) + " --music 200"));
+    auto made = jwtest::Run(Tool("gen audio " + jwtest::Quote(dir_->str()) + " --music none"));
     ASSERT_EQ(made.status, 0) << made.out;
   }
   static void TearDownTestSuite() {
@@ -70,9 +70,7 @@ TEST_F(AudioTools, MakesEveryEffectTheProgramNames) {
     EXPECT_GT(bytes, 22050u / 20) << name;     // at least 25 ms
     EXPECT_LT(bytes, 22050u * 2 * 3) << name;  // effects stay short
   }
-  EXPECT_TRUE(fs::exists(*dir_ / "bgm/200.mp3"));
-  EXPECT_FALSE(fs::exists(*dir_ / "bgm/200.mp3.wav"));  // lame's input is cleaned up
-  EXPECT_FALSE(fs::exists(*dir_ / "bgm/06.mp3"));       // only the music asked for
+  EXPECT_FALSE(fs::exists(*dir_ / "bgm"));
 }
 
 TEST_F(AudioTools, MakesTheNumberedSoundsOfAPlan) {
@@ -98,11 +96,16 @@ TEST_F(AudioTools, MakesTheNumberedSoundsOfAPlan) {
 }
 
 TEST_F(AudioTools, CapturedLoopingMusicIsContinuousAndRepeatable) {
-  // Music 200 is a little under 23 s long: 26 s cross the point where it starts over.
-  fs::path first = *dir_ / "first.wav", second = *dir_ / "second.wav";
-  std::string args = "audio capture --music " + jwtest::Quote((*dir_ / "bgm/200.mp3").string()) +
-                     " --effect " + jwtest::Quote((*dir_ / "snd/000.wav").string()) +
-                     " --ms 26000 ";
+  jwtest::TempDir out;
+  auto made = jwtest::Run(Tool("gen audio " + jwtest::Quote(out.str()) + " --music 100"));
+  ASSERT_EQ(made.status, 0) << made.out;
+  EXPECT_TRUE(fs::exists(out / "bgm/100.mp3"));
+  EXPECT_FALSE(fs::exists(out / "bgm/100.mp3.wav"));  // lame's input is cleaned up
+  EXPECT_FALSE(fs::exists(out / "bgm/06.mp3"));       // only the music asked for
+  // Music 100 is a little over 15 s long: 17 s cross the point where it starts over.
+  fs::path first = out / "first.wav", second = out / "second.wav";
+  std::string args = "audio capture --music " + jwtest::Quote((out / "bgm/100.mp3").string()) +
+                     " --effect " + jwtest::Quote((out / "snd/000.wav").string()) + " --ms 17000 ";
   auto run = jwtest::Run(Tool(args + jwtest::Quote(first.string())));
   ASSERT_EQ(run.status, 0) << run.out;
   run = jwtest::Run(Tool(args + jwtest::Quote(second.string())));
@@ -117,7 +120,7 @@ TEST_F(AudioTools, CapturedLoopingMusicIsContinuousAndRepeatable) {
   EXPECT_EQ(format.rate, 44100);
   EXPECT_EQ(format.channels, 2);
   EXPECT_EQ(format.bits, 16);
-  ASSERT_EQ(view.size, 26000u * 441 / 10 * 4);
+  ASSERT_EQ(view.size, 17000u * 441 / 10 * 4);
   const auto* pcm = reinterpret_cast<const int16_t*>(view.data);
   size_t frames = view.size / 4;
   // The button sound plays at once, the music after its 512 ms of decoding ahead.

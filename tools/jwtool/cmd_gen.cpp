@@ -66,9 +66,23 @@ int GenAudio(const Args& args) {
 }
 
 int GenMovie(const Args& args) {
-  if (args.size() != 1) return Fail("usage: jwtool gen movie OUT");
+  std::string out;
+  int ms = kMovieMs;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--ms" && i + 1 < args.size()) {
+      char* end = nullptr;
+      long v = std::strtol(args[++i].c_str(), &end, 10);
+      if (*end || v < 40 || v > 60000) return Fail("--ms takes 40 to 60000");
+      ms = static_cast<int>(v);
+    } else if (out.empty() && args[i].rfind("--", 0) != 0) {
+      out = args[i];
+    } else {
+      return Fail("usage: jwtool gen movie OUT [--ms T]");
+    }
+  }
+  if (out.empty()) return Fail("usage: jwtool gen movie OUT [--ms T]");
   std::string error;
-  if (!GenerateMovie(args[0], error)) return Fail(error);
+  if (!GenerateMovie(out, ms, error)) return Fail(error);
   return 0;
 }
 
@@ -83,7 +97,7 @@ int Gen(const Args& args) {
 JW_COMMAND("gen",
            "gen audio OUTDIR [--numbered|--walk|--action|--events|--start|--progress|--end "
            "LIST]... [--music LIST|none]\n"
-           "gen movie OUT",
+           "gen movie OUT [--ms T]",
            Gen);
 
 }  // namespace jwtool

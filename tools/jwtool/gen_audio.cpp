@@ -492,7 +492,7 @@ constexpr int kModes[5][5] = {
 enum Mode { kGong, kShang, kJue, kZhi, kYu };
 enum Style { kCalm, kBright, kGrand, kMarch, kBattle, kTense, kSad };
 
-struct MusicSpec {
+struct Piece {
   int number;
   Style style;
   Mode mode;
@@ -501,7 +501,7 @@ struct MusicSpec {
   int bars;
 };
 
-constexpr MusicSpec kMusic[] = {
+constexpr Piece kMusic[] = {
     {1, kCalm, kZhi, 55, 92, 8},       {2, kBright, kGong, 48, 104, 8},
     {3, kCalm, kYu, 57, 84, 8},        {4, kSad, kShang, 50, 72, 8},
     {5, kMarch, kYu, 52, 112, 8},      {6, kGrand, kGong, 48, 76, 8},
@@ -515,11 +515,11 @@ constexpr MusicSpec kMusic[] = {
     {202, kCalm, kZhi, 53, 70, 8},
 };
 
-MusicSpec SpecOf(int number) {
-  for (const MusicSpec& m : kMusic)
+Piece PieceOf(int number) {
+  for (const Piece& m : kMusic)
     if (m.number == number) return m;
   // Any other number (a talk scene may name one): a calm piece of its own.
-  return MusicSpec{number, kCalm, static_cast<Mode>(number % 5), 48 + number % 12, 80, 8};
+  return Piece{number, kCalm, static_cast<Mode>(number % 5), 48 + number % 12, 80, 8};
 }
 
 // A stereo loop being written, with pan and wrap-round.
@@ -534,10 +534,16 @@ class Loop {
                static_cast<float>(std::sin((pan + 1) * kPi / 4))});
   }
 
-  // A reverberation that runs round the loop twice, so that its tail enters the start.
+  // A reverberation of both channels together, added to each with its own small delay.
   void Reverb(double wet) {
-    Reverberate(left_, wet, 0);
-    Reverberate(right_, wet, 23);
+    std::vector<float> sum(left_.size());
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] = 0.5f * (left_[i] + right_[i]);
+    std::vector<float> tail = Reverberate(sum);
+    size_t n = sum.size();
+    for (size_t i = 0; i < n; ++i) {
+      left_[i] += static_cast<float>(wet * tail[i]);
+      right_[(i + 331) % n] += static_cast<float>(wet * tail[i]);
+    }
   }
 
   std::vector<int16_t> Pcm(double peak) const {
@@ -554,16 +560,15 @@ class Loop {
   }
 
  private:
-  // Four damped combs and two all-passes (Schroeder), run twice round the loop: the second
-  // round starts with the tail of the first, which is what follows the loop's end.
-  static void Reverberate(std::vector<float>& s, double wet, int spread) {
-    static const int kCombs[4] = {1557, 1617, 1491, 1422};
-    static const int kAllPasses[2] = {556, 225};
+  // Four damped combs and two all-passes (Schroeder). The filters are first run over the last
+  // seconds of the loop, so that the loop's start hears the tail of its end.
+  static std::vector<float> Reverberate(const std::vector<float>& s) {
+    static const int kLengths[6] = {1557, 1617, 1491, 1422, 556, 225};
     std::vector<float> memory;
     size_t len[6], at[6] = {}, offset[6];
     size_t total = 0;
     for (int k = 0; k < 6; ++k) {
-      len[k] = static_cast<size_t>((k < 4 ? kCombs[k] : kAllPasses[k - 4]) + spread);
+      len[k] = static_cast<size_t>(kLengths[k]);
       offset[k] = total;
       total += len[k];
     }
@@ -571,32 +576,32 @@ class Loop {
     float* line[6];
     for (int k = 0; k < 6; ++k) line[k] = memory.data() + offset[k];
     float filtered[4] = {};
-    std::vector<float> out(s.size(), 0.0f);
-    const float* in = s.data();
-    float* wet_out = out.data();
     size_t n = s.size();
-    for (int round = 0; round < 2; ++round) {
-      for (size_t i = 0; i < n; ++i) {
-        float x = in[i] * 0.25f;
-        float y = 0.0f;
-        for (int c = 0; c < 4; ++c) {
-          float* slot = line[c] + at[c];
-          filtered[c] = *slot * 0.75f + filtered[c] * 0.25f;  // damping
-          y += *slot;
-          *slot = x + filtered[c] * 0.82f;
-          if (++at[c] == len[c]) at[c] = 0;
-        }
-        for (int p = 4; p < 6; ++p) {
-          float* slot = line[p] + at[p];
-          float v = *slot;
-          *slot = y + v * 0.5f;
-          y = v - y * 0.5f;
-          if (++at[p] == len[p]) at[p] = 0;
-        }
-        wet_out[i] = y;
+    std::vector<float> out(n, 0.0f);
+    const float* in = s.data();
+    float* wet = out.data();
+    size_t prime = std::min(n, static_cast<size_t>(4 * kMusicRate));
+    for (size_t k = n - prime; k < 2 * n; ++k) {
+      size_t i = k < n ? k : k - n;
+      float x = in[i] * 0.25f;
+      float y = 0.0f;
+      for (int c = 0; c < 4; ++c) {
+        float* slot = line[c] + at[c];
+        filtered[c] = *slot * 0.75f + filtered[c] * 0.25f;  // damping
+        y += *slot;
+        *slot = x + filtered[c] * 0.82f;
+        if (++at[c] == len[c]) at[c] = 0;
       }
+      for (int p = 4; p < 6; ++p) {
+        float* slot = line[p] + at[p];
+        float v = *slot;
+        *slot = y + v * 0.5f;
+        y = v - y * 0.5f;
+        if (++at[p] == len[p]) at[p] = 0;
+      }
+      if (k >= n) wet[i] = y;
     }
-    for (size_t i = 0; i < n; ++i) s[i] += static_cast<float>(wet * wet_out[i]);
+    return out;
   }
 
   std::vector<float> left_, right_;
@@ -620,7 +625,7 @@ struct Note {
 
 // A melody of phrases of four bars: a walk over the scale that ends each phrase on the tonic
 // or the fifth, the second phrase an answer to the first.
-std::vector<Note> Melody(const MusicSpec& m, Rng& rng) {
+std::vector<Note> Melody(const Piece& m, Rng& rng) {
   std::vector<Note> notes;
   const auto& rhythms = Rhythms(m.style);
   int low = m.style == kTense || m.style == kSad ? 3 : 5;
@@ -657,7 +662,7 @@ std::vector<Note> Melody(const MusicSpec& m, Rng& rng) {
   return notes;
 }
 
-double StepNote(const MusicSpec& m, int step) {
+double StepNote(const Piece& m, int step) {
   int octave = step >= 0 ? step / 5 : (step - 4) / 5;
   int d = ((step % 5) + 5) % 5;
   return m.tonic + 12 * octave + kModes[m.mode][d];
@@ -673,7 +678,7 @@ void Pad(Track t, double t0, double dur, double f, double amp) {
     Tone(t, t0, dur, f * detune, f * detune, amp / 3, std::min(0.5, dur / 3), 0.0, {1.0, 0.3});
 }
 
-std::vector<int16_t> Render(const MusicSpec& m) {
+std::vector<int16_t> Render(const Piece& m) {
   Rng rng(static_cast<uint32_t>(m.number) * 7777 + 1);
   double beat = 60.0 / m.bpm;
   int64_t frames = static_cast<int64_t>(std::llround(m.bars * 4 * beat * kMusicRate));
@@ -842,7 +847,7 @@ AudioPlan BaseAudioPlan() {
 
 std::vector<int> DataSetMusic() {
   std::vector<int> numbers;
-  for (const MusicSpec& m : kMusic) numbers.push_back(m.number);
+  for (const Piece& m : kMusic) numbers.push_back(m.number);
   return numbers;
 }
 
@@ -908,7 +913,7 @@ bool GenerateEffects(const std::string& out_dir, const AudioPlan& plan, std::str
 }
 
 std::vector<int16_t> SynthesiseMusic(int number) {
-  return Render(SpecOf(number));
+  return Render(PieceOf(number));
 }
 
 bool GenerateMusic(const std::string& out_dir, const std::vector<int>& numbers,

@@ -87,7 +87,8 @@ void DrawFrame(const std::vector<Place>& places, std::vector<uint8_t>& rgb, int 
   const double outer = 120;
   double t = static_cast<double>(index) / kFps;
   double total = static_cast<double>(count) / kFps;
-  double fade = std::clamp(std::min(t / 1.0, (total - t) / 1.0), 0.0, 1.0);
+  double fading = std::min(1.0, total / 4);
+  double fade = std::clamp(std::min(t, total - t) / fading, 0.0, 1.0);
   double turn = t * 0.35;
   double ct = std::cos(turn), st = std::sin(turn);
   double c12 = std::cos(12 * turn), s12 = std::sin(12 * turn);
@@ -158,7 +159,7 @@ struct Encoder {
 
 }  // namespace
 
-bool GenerateMovie(const std::string& path, std::string& error) {
+bool GenerateMovie(const std::string& path, int ms, std::string& error) {
   Encoder e;
   const AVCodec* mpeg4 = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   if (!mpeg4 || avformat_alloc_output_context2(&e.out, nullptr, "avi", path.c_str()) < 0) {
@@ -199,7 +200,7 @@ bool GenerateMovie(const std::string& path, std::string& error) {
     error = "cannot write " + path;
     return false;
   }
-  int count = kMovieMs * kFps / 1000;
+  int count = std::max(1, ms * kFps / 1000);
   std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
   std::vector<Place> places = Places();
   for (int i = 0; i < count; ++i) {
@@ -226,7 +227,7 @@ bool GenerateMovie(const std::string& path, std::string& error) {
 
 #else
 
-bool GenerateMovie(const std::string&, std::string& error) {
+bool GenerateMovie(const std::string&, int, std::string& error) {
   error = "this jwtool was built without FFmpeg";
   return false;
 }

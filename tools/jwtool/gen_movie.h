@@ -8,7 +8,8 @@ namespace jwtool {
 
 constexpr int kMovieMs = 4000;
 
-// Writes the movie to `path`; false with the reason when FFmpeg is missing or a step fails.
-bool GenerateMovie(const std::string& path, std::string& error);
+// Writes a movie of `ms` milliseconds (at least one frame) to `path`; false with the reason
+// when FFmpeg is missing or a step fails.
+bool GenerateMovie(const std::string& path, int ms, std::string& error);
 
 }  // namespace jwtool
