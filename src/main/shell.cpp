@@ -13,6 +13,7 @@
 #include "main/screens.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
+#include "newlib/fonts.h"
 #include "newlib/graph.h"
 #include "newlib/tools.h"
 #include "platform/platform.h"
@@ -123,6 +124,7 @@ void StartUp() {
   if (cursor_set.count > 0)
     CreateSurface16(&cursor_back, cursor_set.frames[0].width, cursor_set.frames[0].height);
   load_game_texts();
+  LoadGameFonts();
   flow.quit = false;
   allocate_tables();
   load_game_data();
@@ -131,6 +133,7 @@ void StartUp() {
 
 void NewGame(int slot) {
   apply_volumes(50, 50);
+  SelectFont("weibai20_5");
   ClearDirty();
   Clear(&screen);
   play_title_sequence();
@@ -177,6 +180,7 @@ void OuterLoop() {
 
 int ShutDown() {
   free_tables();
+  FreeGameFonts();
   FreeSurface(&cursor_back);
   FreePic(&cursor_set);
   int last = TakeOneMessage();
