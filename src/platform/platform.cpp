@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "platform/backend.h"
@@ -19,6 +20,8 @@
 
 namespace plat {
 namespace {
+
+constexpr size_t kBoxesKept = 256;
 
 struct KeyState {
   bool down = false;
@@ -38,6 +41,7 @@ struct State {
   std::array<KeyState, 256> keys{};
   int mouse_x = 0, mouse_y = 0;
   std::vector<Box> boxes;
+  std::mutex boxes_lock;
   int lock_fd = -1;
   const uint16_t* back = nullptr;
   int back_pitch = 0, back_width = 0, back_height = 0;
@@ -226,8 +230,14 @@ void CursorPos(int& x, int& y) {
 
 void MessageBox(const std::string& text, const std::string& caption) {
   State& s = S();
-  s.boxes.push_back(Box{text, caption});
-  if (s.backend) {
+  {
+    // The music worker may report a failure too; tests read only the latest boxes.
+    std::lock_guard<std::mutex> hold(s.boxes_lock);
+    if (s.boxes.size() >= kBoxesKept) s.boxes.erase(s.boxes.begin());
+    s.boxes.push_back(Box{text, caption});
+  }
+  // Nobody is there to close a box while a script plays the input: it goes to the terminal.
+  if (s.backend && !script::Active()) {
     s.backend->MessageBox(text, caption);
   } else {
     std::fprintf(stderr, "[%s] %s\n", detail::Big5ToUtf8(caption).c_str(),
@@ -236,6 +246,7 @@ void MessageBox(const std::string& text, const std::string& caption) {
 }
 
 std::vector<Box> TakeBoxes() {
+  std::lock_guard<std::mutex> hold(S().boxes_lock);
   std::vector<Box> taken;
   taken.swap(S().boxes);
   return taken;
@@ -359,13 +370,17 @@ bool WritePng555(const std::string& path, const uint16_t* pixels, int pitch, int
 
 namespace detail {
 
-void SetObserver(Observer observer) { S().observer = observer; }
+void SetObserver(Observer observer) {
+  S().observer = observer;
+}
 
 void Observe(Observed what, int a, int b, const char* path) {
   if (Observer observer = S().observer) observer(what, a, b, path);
 }
 
-std::string Big5ToUtf8(const std::string& text) { return Convert(text, "BIG5", "UTF-8"); }
+std::string Big5ToUtf8(const std::string& text) {
+  return Convert(text, "BIG5", "UTF-8");
+}
 
 std::string Convert(const std::string& text, const char* from, const char* to) {
   bool plain = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
