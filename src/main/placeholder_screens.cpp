@@ -1,9 +1,9 @@
 // Placeholder screens and loaders of the game flow, until the real ones replace them one by
 // one. Each placeholder screen draws a plain frame in its own colour with one box per choice,
 // and is left with the choice's key or a click on its box.
-#include <filesystem>
 #include <initializer_list>
 
+#include "a_lib/a_dsound.h"
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
 #include "main/screens.h"
@@ -62,6 +62,7 @@ int RunPlaceholder(uint16_t colour, std::initializer_list<Choice> choices) {
 
 // Start menu: new game (N), load game (L), exit (Esc).
 int run_start_menu() {
+  sound.PlayMusicNumber(200);
   return RunPlaceholder(0x0010, {{'N', 0}, {'L', 1}, {plat::VK_ESCAPE, 2}});
 }
 
@@ -109,13 +110,6 @@ void RunBattle(int stage) {
   }
 }
 
-// Intro movie: ends at once without its file, else skipped with Esc or a click.
-void PlayMovie(const char* path, int, int, int, int) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  RunPlaceholder(0x0000, {{plat::VK_ESCAPE, 0}});
-}
-
 void allocate_tables() {}
 void free_tables() {}
 void load_game_data() {
@@ -126,4 +120,3 @@ void new_game() {}
 void load_game(int) {}
 void load_campaign_pictures() {}
 void free_campaign_pictures() {}
-void apply_volumes(int, int) {}

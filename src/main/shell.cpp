@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "a_lib/a_dsound.h"
 #include "a_lib/a_file.h"
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
@@ -119,7 +120,7 @@ int TakeOneMessage() {
 }
 
 void StartUp() {
-  PlayMovie("protect.apkg", 112, 84, 800, 600);
+  PlayMovie(112, 84, 800, 600, "protect.apkg", plat::VK_ESCAPE);
   LoadPic(&cursor_set, "interface\\cursor", -1, 0);
   if (cursor_set.count > 0)
     CreateSurface16(&cursor_back, cursor_set.frames[0].width, cursor_set.frames[0].height);
@@ -132,7 +133,8 @@ void StartUp() {
 }
 
 void NewGame(int slot) {
-  apply_volumes(50, 50);
+  sound.SetEffectVolume(50);
+  sound.SetMusicVolume(50);
   SelectFont("weibai20_5");
   ClearDirty();
   Clear(&screen);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "a_lib/a_dsound.h"
 #include "a_lib/a_wingdi.h"
 #include "newlib/input.h"
 #include "platform/platform.h"
@@ -79,11 +80,15 @@ int StartDisplay() {
   }
   plat::SetBackBuffer(reinterpret_cast<const uint16_t*>(screen.pixels), screen.pitch, screen.width,
                       screen.height);
+  sound.Init();
   plat::ShowSystemCursor(false);
   return 1;
 }
 
 int StopDisplay() {
+  sound.StopEffects();
+  sound.CloseMusic();
+  sound.Shutdown();
   Free(&snapshot);
   plat::SetBackBuffer(nullptr, 0, 0, 0);
   FreeDibSurface(&screen);
