@@ -220,6 +220,8 @@ TEST(Script, KeyNames) {
   EXPECT_EQ(plat::script::KeyNumber("7"), '7');
   EXPECT_EQ(plat::script::KeyNumber("F12"), plat::VK_F12);
   EXPECT_EQ(plat::script::KeyNumber("F13"), 0);
+  EXPECT_EQ(plat::script::KeyNumber("F1x"), 0);
+  EXPECT_EQ(plat::script::KeyNumber("F01"), 0);
   EXPECT_EQ(plat::script::KeyNumber("PageDown"), plat::VK_NEXT);
 }
 
