@@ -160,10 +160,10 @@ void CText::TextVertical(const char* text, int x, int y, int step, int colour, i
     }
     const int n = p[1] ? 2 : 1;
     char piece[3] = {p[0], n == 2 ? p[1] : '\0', '\0'};
-    if (outline >= 0)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (dx || dy) Draw(font_, piece, x + dx, y + dy, outline, s);
+    // This outline is drawn whatever its colour (a -1 still draws nothing on 16 bits).
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx || dy) Draw(font_, piece, x + dx, y + dy, outline, s);
     Draw(font_, piece, x, y, colour, s);
     y += step;
     p += n;
