@@ -126,8 +126,13 @@ int MakeDirs(const char* path) {
     if ((path[i] != '\\' && path[i] != '/') || i == 0) continue;
     std::string host = HostPath(std::string(path, i).c_str());
     struct stat st;
-    if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    if (mkdir(host.c_str(), 0777) != 0 && errno != EEXIST) ok = 0;
+    if (stat(host.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) ok = 0;  // a file stands where the folder must be
+      continue;
+    }
+    if (mkdir(host.c_str(), 0777) != 0 &&
+        (errno != EEXIST || stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+      ok = 0;
   }
   return ok;
 }

@@ -97,10 +97,15 @@ bool ApkgWriter::Fail(const std::string& message) {
 }
 
 bool ApkgWriter::Open(const char* path) {
+  if (file_.IsOpen()) {
+    // The package being written stays as it is; nothing is done to the other path.
+    error_ = std::string(path ? path : "") + ": " + path_ + " is still being written";
+    return false;
+  }
   path_ = path ? path : "";
   items_.clear();
   error_.clear();
-  if (file_.IsOpen() || !file_.New(path_.c_str())) return Fail("cannot create the package");
+  if (!file_.New(path_.c_str())) return Fail("cannot create the package");
   uint8_t header[kApkgHeaderSize] = {'A', 'P', 'K', 'G'};
   if (file_.Write(header, kApkgHeaderSize) != kApkgHeaderSize) return Fail("write failed");
   end_ = kApkgHeaderSize;

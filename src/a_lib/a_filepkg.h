@@ -51,6 +51,7 @@ a_pkgentry* ApkgOpenEntry(const char* package_path, const char* name);
 // Writes a package entry by entry, with the directory at the end.
 class ApkgWriter {
  public:
+  // Refused while another package is still being written with this writer.
   bool Open(const char* path);
   // Names are 1 to 31 bytes without folders; two names may not differ in case only.
   bool Add(const std::string& name, const void* data, int size);

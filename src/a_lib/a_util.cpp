@@ -47,12 +47,6 @@ LiveSet& Live() {
   return *live;
 }
 
-bool IsLive(const void* block) {
-  LiveSet& live = Live();
-  std::lock_guard<std::mutex> guard(live.mutex);
-  return live.blocks.count(block) != 0;
-}
-
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
   char text[512];
@@ -92,10 +86,15 @@ void ArmLeakReport() {
 }
 
 // The size recorded in a block's header; a pointer that is not a live block gets a box and 0.
+// The header is read under the set's lock, so another thread cannot release the block meanwhile.
 int32_t BlockSize(void* ptr) {
-  if (ptr && IsLive(ptr)) {
-    const auto* header = reinterpret_cast<const BlockHeader*>(static_cast<char*>(ptr) - kHeader);
-    if (header->marker == kLiveMarker) return header->size;
+  {
+    LiveSet& live = Live();
+    std::lock_guard<std::mutex> guard(live.mutex);
+    if (live.blocks.count(ptr) != 0) {
+      const auto* header = reinterpret_cast<const BlockHeader*>(static_cast<char*>(ptr) - kHeader);
+      if (header->marker == kLiveMarker) return header->size;
+    }
   }
   plat::MessageBox("ptr:" + PointerText(ptr), "unknown memory block");
   return 0;

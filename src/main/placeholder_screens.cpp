@@ -1,10 +1,10 @@
 // Placeholder screens and loaders of the game flow, until the real ones replace them one by
 // one. Each placeholder screen draws a plain frame in its own colour with its title and a line
-// that names its keys (game texts 101 to 116, in the fonts of the set) and one box per choice,
+// that names its keys (game texts 101 to 114, in the fonts of the set) and one box per choice,
 // and is left with the choice's key or a click on its box.
-#include <filesystem>
 #include <initializer_list>
 
+#include "a_lib/a_dsound.h"
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
 #include "main/screens.h"
@@ -82,6 +82,7 @@ int RunPlaceholder(uint16_t colour, Texts texts, std::initializer_list<Choice> c
 
 // Start menu: new game (N), load game (L), exit (Esc).
 int run_start_menu() {
+  sound.PlayMusicNumber(200);
   return RunPlaceholder(0x0010, {101, 102},
                         {{'N', 0, "N"}, {'L', 1, "L"}, {plat::VK_ESCAPE, 2, "Esc"}});
 }
@@ -134,13 +135,6 @@ void RunBattle(int stage) {
   }
 }
 
-// Intro movie: ends at once without its file, else skipped with Esc or a click.
-void PlayMovie(const char* path, int, int, int, int) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  RunPlaceholder(0x0000, {115, 116}, {{plat::VK_ESCAPE, 0, "Esc"}});
-}
-
 void allocate_tables() {}
 void free_tables() {}
 void load_game_data() {
@@ -151,4 +145,3 @@ void new_game() {}
 void load_game(int) {}
 void load_campaign_pictures() {}
 void free_campaign_pictures() {}
-void apply_volumes(int, int) {}

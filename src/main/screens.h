@@ -8,7 +8,6 @@ void play_title_sequence();
 int run_world_map();                      // the stage chosen, or -1
 int PrepareBattle(int stage, int point);  // non-zero: fight
 void RunBattle(int stage);
-void PlayMovie(const char* path, int x, int y, int width, int height);
 
 void allocate_tables();
 void free_tables();
@@ -17,4 +16,3 @@ void new_game();
 void load_game(int slot);
 void load_campaign_pictures();
 void free_campaign_pictures();
-void apply_volumes(int effects, int music);

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "a_lib/a_dsound.h"
 #include "a_lib/a_file.h"
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
 #include "main/screens.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
+#include "newlib/fonts.h"
 #include "newlib/graph.h"
 #include "newlib/tools.h"
 #include "platform/platform.h"
@@ -118,11 +120,12 @@ int TakeOneMessage() {
 }
 
 void StartUp() {
-  PlayMovie("protect.apkg", 112, 84, 800, 600);
+  PlayMovie(112, 84, 800, 600, "protect.apkg", plat::VK_ESCAPE);
   LoadPic(&cursor_set, "interface\\cursor", -1, 0);
   if (cursor_set.count > 0)
     CreateSurface16(&cursor_back, cursor_set.frames[0].width, cursor_set.frames[0].height);
   load_game_texts();
+  LoadGameFonts();
   flow.quit = false;
   allocate_tables();
   load_game_data();
@@ -130,7 +133,9 @@ void StartUp() {
 }
 
 void NewGame(int slot) {
-  apply_volumes(50, 50);
+  sound.SetEffectVolume(50);
+  sound.SetMusicVolume(50);
+  SelectFont("weibai20_5");
   ClearDirty();
   Clear(&screen);
   play_title_sequence();
@@ -177,6 +182,7 @@ void OuterLoop() {
 
 int ShutDown() {
   free_tables();
+  FreeGameFonts();
   FreeSurface(&cursor_back);
   FreePic(&cursor_set);
   int last = TakeOneMessage();

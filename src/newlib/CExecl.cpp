@@ -14,8 +14,10 @@ namespace {
 const char kSource[] = "newlib/CExecl";
 char empty_text[1] = {0};
 
-// A cell that begins and ends with a double quote loses both; `end` is its terminating zero.
-char* Unquote(char* cell, char* end) {
+// A cell whose text begins and ends with a double quote loses both. The text ends at its first
+// zero byte, which is the cell's end unless the file held a zero byte inside the cell.
+char* Unquote(char* cell) {
+  char* end = cell + std::strlen(cell);
   if (end - cell >= 1 && cell[0] == '"' && end[-1] == '"') {
     end[-1] = 0;
     return cell + 1;
@@ -98,12 +100,12 @@ bool CExecl::Build(const char* path, int n) {
     char* cell = line;
     for (char* tab; (tab = static_cast<char*>(std::memchr(cell, '\t', cr - cell)));) {
       *tab = 0;
-      slots[column++] = Unquote(cell, tab);
+      slots[column++] = Unquote(cell);
       cell = tab + 1;
     }
     cr[0] = 0;
     cr[1] = 0;  // at worst the final zero byte
-    slots[column] = Unquote(cell, cr);
+    slots[column] = Unquote(cell);
     counts_[row] = column + 1;
     line = cr + 2;
   }

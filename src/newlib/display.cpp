@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "a_lib/a_dsound.h"
 #include "a_lib/a_wingdi.h"
 #include "newlib/input.h"
 #include "platform/platform.h"
@@ -21,28 +22,6 @@ constexpr a_rect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
 
 a_rect SurfaceRect(const a_surface* s, int x, int y) {
   return a_rect{x, y, x + s->width, y + s->height};
-}
-
-a_rect ClampToScreen(const a_rect& r) {
-  return a_rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, kScreenWidth),
-                std::min(r.bottom, kScreenHeight)};
-}
-
-bool Empty(const a_rect& r) {
-  return r.left >= r.right || r.top >= r.bottom;
-}
-
-// Tracked drawing: clipped to its own rectangle in both modes, and recorded for the next
-// frame when the frame is incremental.
-template <typename Draw>
-void DrawTracked(const a_rect& own, Draw draw) {
-  SetClip(&screen, &own);
-  if (!Empty(screen.clip)) draw();
-  SetClip(&screen, nullptr);
-  if (!present.full_redraw) {
-    a_rect r = ClampToScreen(own);
-    AddDirty(r.left, r.top, r.right, r.bottom);
-  }
 }
 
 void SaveCursorBackground(int mx, int my) {
@@ -101,11 +80,15 @@ int StartDisplay() {
   }
   plat::SetBackBuffer(reinterpret_cast<const uint16_t*>(screen.pixels), screen.pitch, screen.width,
                       screen.height);
+  sound.Init();
   plat::ShowSystemCursor(false);
   return 1;
 }
 
 int StopDisplay() {
+  sound.StopEffects();
+  sound.CloseMusic();
+  sound.Shutdown();
   Free(&snapshot);
   plat::SetBackBuffer(nullptr, 0, 0, 0);
   FreeDibSurface(&screen);
@@ -132,7 +115,7 @@ void ShowAll() {
 }
 
 int MergeDirty(DirtyList* list, const a_rect& r) {
-  if (Empty(r)) return 1;
+  if (EmptyRect(r)) return 1;
   for (int i = 0; i < list->count; ++i) {
     a_rect& e = list->rects[i];
     if (e.left <= r.right && e.top <= r.bottom && e.right >= r.left && e.bottom >= r.top) {
@@ -234,7 +217,7 @@ void PutFrameTracked(const PicSet* set, int i, int x, int y, const a_rect* area)
   a_rect own = FrameRect(*f, x, y);
   a_rect clip = area ? a_rect{area->left, area->top, area->right + 1, area->bottom + 1} : own;
   SetClip(&screen, &clip);
-  if (!Empty(screen.clip)) DrawFrame(f, &screen, x, y);
+  if (!EmptyRect(screen.clip)) DrawFrame(f, &screen, x, y);
   SetClip(&screen, nullptr);
   a_rect bound = area ? *area : kWholeScreen;
   a_rect cut{std::max(own.left, bound.left), std::max(own.top, bound.top),

@@ -58,6 +58,11 @@ void ClearDirty();  // empties both lists
 // set to it.
 template <typename Draw>
 void ForEachPaintRect(const a_rect& area, Draw draw);
+// Tracked drawing: calls `draw` once with the clip of `screen` set to `own`, in both frame
+// modes, and in an incremental frame records `own` (clamped to the screen) in the next list.
+template <typename Draw>
+void DrawTracked(const a_rect& own, Draw draw);
+inline bool EmptyRect(const a_rect& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 // Drawing into `screen`.
 void PutSurface(const a_surface* s, int x, int y);
@@ -86,17 +91,29 @@ template <typename Draw>
 void ForEachPaintRect(const a_rect& area, Draw draw) {
   if (present.full_redraw) {
     SetClip(&screen, &area);
-    if (screen.clip.left < screen.clip.right && screen.clip.top < screen.clip.bottom) draw();
+    if (!EmptyRect(screen.clip)) draw();
   } else {
     for (int n = 0; n < dirty_now.count; ++n) {
       const a_rect& d = dirty_now.rects[n];
       a_rect cut{d.left > area.left ? d.left : area.left, d.top > area.top ? d.top : area.top,
                  d.right < area.right ? d.right : area.right,
                  d.bottom < area.bottom ? d.bottom : area.bottom};
-      if (cut.left >= cut.right || cut.top >= cut.bottom) continue;
+      if (EmptyRect(cut)) continue;
       SetClip(&screen, &cut);
       draw();
     }
   }
   SetClip(&screen, nullptr);
+}
+
+template <typename Draw>
+void DrawTracked(const a_rect& own, Draw draw) {
+  SetClip(&screen, &own);
+  if (!EmptyRect(screen.clip)) draw();
+  SetClip(&screen, nullptr);
+  if (!present.full_redraw) {
+    AddDirty(own.left > 0 ? own.left : 0, own.top > 0 ? own.top : 0,
+             own.right < kScreenWidth ? own.right : kScreenWidth,
+             own.bottom < kScreenHeight ? own.bottom : kScreenHeight);
+  }
 }

@@ -20,12 +20,15 @@ enum GameFontId {
   kGameFontCount
 };
 
-extern const char* const kFontFolder;                     // "plusfont\"
 extern const char* const kGameFontNames[kGameFontCount];  // "fix16", ... "weibai36_5"
 extern a_font game_fonts[kGameFontCount];
 
-// Loads every font of the set; a font that cannot be loaded is reported with the box
-// "File not found!! <folder\name>" (caption "error") and stays unloaded. Returns the number
+// The folder of the fonts: "plusfont\" in the plus edition, "gbfont\" in the simplified-script
+// edition, "font\" otherwise.
+const char* FontFolder();
+
+// Loads every font of the set from that folder; a font that cannot be loaded is reported with the
+// box "File not found!! <folder\name>" (caption "error") and stays unloaded. Returns the number
 // loaded.
 int LoadGameFonts();
 // Unloads them in the reverse order.

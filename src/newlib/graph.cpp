@@ -259,7 +259,8 @@ int LoadTga(a_surface* s, const char* path) {
   const int type = b[2];
   const int width = b[12] | b[13] << 8;
   const int height = b[14] | b[15] << 8;
-  const int bits = b[16];
+  // 15-bit pixels are stored as 16-bit 5-5-5 words, the surfaces' own format.
+  const int bits = b[16] == 15 ? 16 : b[16];
   const int descriptor = b[17];
   const bool rle = type >= 9;
   // The image id and the colour map, as the header gives their lengths.

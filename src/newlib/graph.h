@@ -69,8 +69,9 @@ int DrawBarRight(a_surface* s, const PicSet* set, int i, int x, int y, int value
 // Engine surfaces own their pixels and carry the colour key 0x03E0. Return 1 or 0.
 int CreateSurface16(a_surface* s, int w, int h);
 int CreateSurface(a_surface* s, int w, int h, int bits);
-// A TGA picture (types 1, 2, 3 and run-length 9, 10, 11; 8, 16, 24 or 32 bits) as a new
-// surface of its depth without a colour key, top row first. A file that is missing or cannot
+// A TGA picture (types 1, 2, 3 and run-length 9, 10, 11; 8, 15, 16, 24 or 32 bits) as a new
+// surface of its depth (16 for 15) without a colour key, top row first. The image id and the
+// colour map are skipped by the lengths the header gives. A file that is missing or cannot
 // be read is the box "File not found!! PATH" and 0.
 int LoadTga(a_surface* s, const char* path);
 void FreeSurface(a_surface* s);

@@ -96,18 +96,6 @@ a_rect WrappedBox(const char* text, int x, int y, int n, int line_height, int ha
   return box;
 }
 
-// Tracked drawing on `screen`: clipped to its box in both frame modes, and the box (clamped
-// to the screen) recorded for the next frame when the frame is incremental.
-template <typename DrawFn>
-void DrawTracked(const a_rect& box, DrawFn draw) {
-  SetClip(&screen, &box);
-  if (screen.clip.left < screen.clip.right && screen.clip.top < screen.clip.bottom) draw();
-  SetClip(&screen, nullptr);
-  if (!present.full_redraw)
-    AddDirty(std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, kScreenWidth),
-             std::min(box.bottom, kScreenHeight));
-}
-
 // Appends whole characters to a field of `size` bytes; once one does not fit, nothing more.
 class FieldBuilder {
  public:
@@ -172,10 +160,10 @@ void CText::TextVertical(const char* text, int x, int y, int step, int colour, i
     }
     const int n = p[1] ? 2 : 1;
     char piece[3] = {p[0], n == 2 ? p[1] : '\0', '\0'};
-    if (outline >= 0)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (dx || dy) Draw(font_, piece, x + dx, y + dy, outline, s);
+    // This outline is drawn whatever its colour (a -1 still draws nothing on 16 bits).
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx || dy) Draw(font_, piece, x + dx, y + dy, outline, s);
     Draw(font_, piece, x, y, colour, s);
     y += step;
     p += n;

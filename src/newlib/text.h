@@ -3,8 +3,9 @@
 // composed texts with highlighted inserted words.
 //
 // Widths count bytes: a text of length n is n x (cell / 2) pixels wide. A shadow or outline
-// colour of -1 (any negative value) is not drawn. Wrapping cuts every n bytes without regard
-// to character boundaries; callers give even widths for Chinese texts.
+// colour of -1 (any negative value) is not drawn, except the outline of TextVertical. Wrapping
+// cuts every n bytes without regard to character boundaries; callers give even widths for
+// Chinese texts.
 #pragma once
 
 #include "a_lib/a_font.h"
@@ -46,7 +47,7 @@ class CText {
   // The outline at the four neighbours, then the text.
   void TextOutline(const char* text, int x, int y, int colour, int outline, a_surface* s);
   // Downwards, two bytes at a time (a single space byte moves y by step / 2), each piece over
-  // an outline at its eight neighbours.
+  // an outline at its eight neighbours, which is always drawn (even in colour -1).
   void TextVertical(const char* text, int x, int y, int step, int colour, int outline,
                     a_surface* s);
   // Lines of n bytes (n <= 0: one line), line k at y + k x line height. Returns the lines.

@@ -33,6 +33,9 @@ bool InitSdlVideo(std::string& error);
 std::unique_ptr<Backend> MakeSdlBackend(const Options& options, std::string& error);
 std::unique_ptr<Backend> MakeHeadlessBackend();
 
+// Asks for a repaint of the window: posts WM_PAINT unless one is waiting already.
+void PostPaint();
+
 // The input observer (the recorder of record.h): told of every read of input before the
 // events of that read, of every input event after it took effect (key: vk, down; move: x, y;
 // wheel: delta), and of every shot a script writes.

@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/shell_folders.h"
 
@@ -29,9 +31,36 @@ int OpenParent(const std::string& base, const std::vector<std::string>& below) {
   return fd;
 }
 
-// Walks the open folder `fd` (which it closes), staying on the file system `dev`: counts the
+// Where an open folder is: its identity and the mount it belongs to. The mount's number is
+// known where the system tells it (statx); elsewhere only the file system tells mounts apart.
+struct Place {
+  FolderId id;
+  uint64_t mount = 0;
+  bool has_mount = false;
+};
+
+bool PlaceOf(int fd, Place& place) {
+  struct statx sx;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &sx) == 0) {
+    place.id = {makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
+    place.has_mount = (sx.stx_mask & STATX_MNT_ID) != 0;
+    place.mount = sx.stx_mnt_id;
+    return true;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  place.id = {st.st_dev, st.st_ino};
+  place.has_mount = false;
+  return true;
+}
+
+bool SameMount(const Place& a, const Place& b) {
+  return a.id.device == b.id.device && (!a.has_mount || !b.has_mount || a.mount == b.mount);
+}
+
+// Walks the open folder `fd` (which it closes), staying on the mount of `top`: counts the
 // entries that are not folders, or deletes them and then the folders below.
-void Walk(int fd, dev_t dev, bool remove, int& count,
+void Walk(int fd, const Place& top, bool remove, int& count,
           const std::function<void(const std::string&)>* on_file) {
   DIR* dir = fdopendir(fd);
   if (!dir) {
@@ -44,15 +73,15 @@ void Walk(int fd, dev_t dev, bool remove, int& count,
     struct stat st;
     if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      if (st.st_dev != dev) continue;  // a mount point: another file system
+      if (st.st_dev != top.id.device) continue;  // a mount point: another file system
       int sub = openat(fd, name.c_str(), kFolderFlags);
-      struct stat sub_st;
       if (sub < 0) continue;
-      if (fstat(sub, &sub_st) != 0 || sub_st.st_dev != dev) {
+      Place place;
+      if (!PlaceOf(sub, place) || !SameMount(place, top)) {  // a mount, a bind mount too
         close(sub);
         continue;
       }
-      Walk(sub, dev, remove, count, on_file);
+      Walk(sub, top, remove, count, on_file);
       if (remove) unlinkat(fd, name.c_str(), AT_REMOVEDIR);
     } else if (remove) {
       unlinkat(fd, name.c_str(), 0);
@@ -64,15 +93,17 @@ void Walk(int fd, dev_t dev, bool remove, int& count,
   closedir(dir);
 }
 
-// Opens the folder named by the last of `below` for a walk; -1 when it cannot be entered.
-int OpenStart(int parent, const std::string& name, dev_t& dev) {
+// Opens the folder `name` of the open folder `parent` for a walk: -1 when it cannot be
+// entered, when it is a mount of its own, or when it is not the folder `expect` names.
+int OpenStart(int parent, const std::string& name, Place& place, const FolderId* expect) {
   int fd = openat(parent, name.c_str(), kFolderFlags);
-  struct stat st;
-  if (fd >= 0 && fstat(fd, &st) != 0) {
+  if (fd < 0) return -1;
+  Place outside;
+  if (!PlaceOf(fd, place) || !PlaceOf(parent, outside) || !SameMount(place, outside) ||
+      (expect && !(place.id == *expect))) {
     close(fd);
     return -1;
   }
-  if (fd >= 0) dev = st.st_dev;
   return fd;
 }
 
@@ -104,26 +135,92 @@ std::string RealFolder(const std::string& path) {
   return canonical;
 }
 
-int CountFiles(const std::string& base, const std::vector<std::string>& below) {
+std::string ResolvedFolder(const std::string& path) {
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return {};
+  std::string canonical = real;
+  std::free(real);
+  return canonical;
+}
+
+bool IdOf(const std::string& path, FolderId& id) {
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
+bool Probe(const std::string& folder, FolderId& id, bool& mount_root) {
+  if (folder.empty() || folder[0] != '/') return false;
+  int fd = open("/", kFolderFlags);
+  int parent = -1;
+  for (size_t start = 1; fd >= 0 && start < folder.size();) {
+    size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    std::string part = folder.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    if (parent >= 0) close(parent);
+    parent = fd;
+    fd = shell::IsPlainName(part) ? openat(parent, part.c_str(), kFolderFlags) : -1;
+  }
+  Place place, outside;
+  bool ok = fd >= 0 && PlaceOf(fd, place);
+  if (ok) {
+    id = place.id;
+    mount_root = parent < 0 || !PlaceOf(parent, outside) || !SameMount(place, outside);
+  }
+  if (fd >= 0) close(fd);
+  if (parent >= 0) close(parent);
+  return ok;
+}
+
+bool IsRootOrTopFolder(const FolderId& id) {
+  int root = open("/", kFolderFlags);
+  if (root < 0) return false;
+  Place place;
+  bool found = PlaceOf(root, place) && place.id == id;
+  DIR* dir = fdopendir(root);
+  if (!dir) {
+    close(root);
+    return found;
+  }
+  while (!found) {
+    dirent* e = readdir(dir);
+    if (!e) break;
+    struct stat st;
+    found = std::strcmp(e->d_name, "..") != 0 &&
+            fstatat(root, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+            FolderId{st.st_dev, st.st_ino} == id;
+  }
+  closedir(dir);
+  return found;
+}
+
+int CountFiles(const std::string& base, const std::vector<std::string>& below,
+               const FolderId* expect) {
   int count = 0;
   int parent = OpenParent(base, below);
   if (parent < 0) return 0;
-  dev_t dev = 0;
-  int fd = OpenStart(parent, below.back(), dev);
+  Place top;
+  int fd = OpenStart(parent, below.back(), top, expect);
   close(parent);
-  if (fd >= 0) Walk(fd, dev, false, count, nullptr);
+  if (fd >= 0) Walk(fd, top, false, count, nullptr);
   return count;
 }
 
 void DeleteFolder(const std::string& base, const std::vector<std::string>& below,
-                  const std::function<void(const std::string& name)>& on_file) {
+                  const std::function<void(const std::string& name)>& on_file,
+                  const FolderId* expect) {
   int parent = OpenParent(base, below);
   if (parent < 0) return;
-  dev_t dev = 0;
-  int fd = OpenStart(parent, below.back(), dev);
+  Place top;
+  int fd = OpenStart(parent, below.back(), top, expect);
   if (fd >= 0) {
     int count = 0;
-    Walk(fd, dev, true, count, &on_file);
+    Walk(fd, top, true, count, &on_file);
     unlinkat(parent, below.back().c_str(), AT_REMOVEDIR);
   }
   close(parent);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "platform/backend.h"
@@ -19,6 +20,8 @@
 
 namespace plat {
 namespace {
+
+constexpr size_t kBoxesKept = 256;
 
 struct KeyState {
   bool down = false;
@@ -38,6 +41,7 @@ struct State {
   std::array<KeyState, 256> keys{};
   int mouse_x = 0, mouse_y = 0;
   std::vector<Box> boxes;
+  std::mutex boxes_lock;
   int lock_fd = -1;
   const uint16_t* back = nullptr;
   int back_pitch = 0, back_width = 0, back_height = 0;
@@ -67,6 +71,7 @@ bool Init(const Options& options) {
   State& s = S();
   s.headless = options.headless;
   s.error.clear();
+  s.keys = {};  // a new backend starts with every key up
   if (options.headless) {
     s.backend = detail::MakeHeadlessBackend();
   } else {
@@ -178,14 +183,18 @@ bool PeekMsg(Msg& msg, bool remove) {
 void TranslateMsg(const Msg& msg) {
   if (msg.message != WM_KEYDOWN) return;
   int vk = static_cast<int>(msg.wParam);
+  bool control = ModifierDown(VK_CONTROL);
   int ch = 0;
   if (vk >= 'A' && vk <= 'Z') {
-    ch = ModifierDown(VK_SHIFT) ? vk : vk - 'A' + 'a';
-  } else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK ||
-             vk == VK_ESCAPE || vk == VK_TAB) {
+    ch = control ? vk - 'A' + 1 : ModifierDown(VK_SHIFT) ? vk : vk - 'A' + 'a';
+  } else if (vk >= '0' && vk <= '9') {
+    ch = control ? 0 : vk;
+  } else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK || vk == VK_ESCAPE ||
+             vk == VK_TAB) {
     ch = vk;
   }
-  if (ch) PostMsg(WM_CHAR, static_cast<uint64_t>(ch), msg.lParam);
+  // The character is the next message taken, before any input still waiting.
+  if (ch) S().queue.push_front(Msg{WM_CHAR, static_cast<uint64_t>(ch), msg.lParam});
 }
 
 int64_t DispatchMsg(const Msg& msg) {
@@ -226,8 +235,14 @@ void CursorPos(int& x, int& y) {
 
 void MessageBox(const std::string& text, const std::string& caption) {
   State& s = S();
-  s.boxes.push_back(Box{text, caption});
-  if (s.backend) {
+  {
+    // The music worker may report a failure too; tests read only the latest boxes.
+    std::lock_guard<std::mutex> hold(s.boxes_lock);
+    if (s.boxes.size() >= kBoxesKept) s.boxes.erase(s.boxes.begin());
+    s.boxes.push_back(Box{text, caption});
+  }
+  // Nobody is there to close a box while a script plays the input: it goes to the terminal.
+  if (s.backend && !script::Active()) {
     s.backend->MessageBox(text, caption);
   } else {
     std::fprintf(stderr, "[%s] %s\n", detail::Big5ToUtf8(caption).c_str(),
@@ -236,6 +251,7 @@ void MessageBox(const std::string& text, const std::string& caption) {
 }
 
 std::vector<Box> TakeBoxes() {
+  std::lock_guard<std::mutex> hold(S().boxes_lock);
   std::vector<Box> taken;
   taken.swap(S().boxes);
   return taken;
@@ -273,6 +289,10 @@ void InputKey(int vk, bool down) {
   if (vk <= 0 || vk > 255) return;
   State& s = S();
   KeyState& k = s.keys[vk];
+  // The key data of the message: a repeat count of 1, the previous state in bit 30 and the
+  // transition in bit 31. A key pressed again while down is an auto-repeat; it counts as a
+  // press for the "pressed since" bit too.
+  int64_t data = 1 | (k.down ? 1 << 30 : 0) | (down ? 0 : int64_t{1} << 31);
   if (down) k.pressed = true;
   k.down = down;
   detail::Observe(detail::Observed::Key, vk, down);
@@ -287,8 +307,15 @@ void InputKey(int vk, bool down) {
     case VK_MBUTTON:
       PostMsg(down ? WM_MBUTTONDOWN : WM_MBUTTONUP, 0, at);
       break;
-    default:
-      PostMsg(down ? WM_KEYDOWN : WM_KEYUP, static_cast<uint64_t>(vk), 0);
+    default: {
+      // F10, Alt and keys pressed while Alt (without Control) is held are system keys.
+      bool system =
+          vk == VK_F1 + 9 || vk == VK_MENU || (s.keys[VK_MENU].down && !s.keys[VK_CONTROL].down);
+      uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                         : down ? WM_KEYDOWN
+                                : WM_KEYUP;
+      PostMsg(message, static_cast<uint64_t>(vk), data);
+    }
   }
 }
 
@@ -302,7 +329,13 @@ void InputMove(int x, int y) {
   s.mouse_x = x;
   s.mouse_y = y;
   detail::Observe(detail::Observed::Move, x, y);
-  PostMsg(WM_MOUSEMOVE, 0, PointParam(x, y));
+  // As the system does, a move waiting at the end of the queue takes the new position
+  // instead of another message, so a moving mouse never holds up the messages after it.
+  if (!s.queue.empty() && s.queue.back().message == WM_MOUSEMOVE) {
+    s.queue.back().lParam = PointParam(x, y);
+  } else {
+    PostMsg(WM_MOUSEMOVE, 0, PointParam(x, y));
+  }
 }
 
 void InputWheel(int delta) {
@@ -359,13 +392,23 @@ bool WritePng555(const std::string& path, const uint16_t* pixels, int pitch, int
 
 namespace detail {
 
-void SetObserver(Observer observer) { S().observer = observer; }
+void PostPaint() {
+  const std::deque<Msg>& queue = S().queue;
+  if (std::none_of(queue.begin(), queue.end(), [](const Msg& m) { return m.message == WM_PAINT; }))
+    PostMsg(WM_PAINT, 0, 0);
+}
+
+void SetObserver(Observer observer) {
+  S().observer = observer;
+}
 
 void Observe(Observed what, int a, int b, const char* path) {
   if (Observer observer = S().observer) observer(what, a, b, path);
 }
 
-std::string Big5ToUtf8(const std::string& text) { return Convert(text, "BIG5", "UTF-8"); }
+std::string Big5ToUtf8(const std::string& text) {
+  return Convert(text, "BIG5", "UTF-8");
+}
 
 std::string Convert(const std::string& text, const char* from, const char* to) {
   bool plain = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });

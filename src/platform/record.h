@@ -6,8 +6,8 @@
 // starts too; the file always ends with a wait up to the latest read of input, so a
 // replay runs as long as the recorded run read input even when that run ended abruptly.
 // A recorded shot names the file the script wrote, so a replay writes the same file again.
-// Key auto-repeat messages, the middle button and keys the script format cannot name are
-// not recorded.
+// A key auto-repeat is recorded as one more "down" of the key. The middle button and keys
+// the script format cannot name are not recorded.
 #pragma once
 
 #include <string>

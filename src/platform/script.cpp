@@ -78,7 +78,7 @@ int KeyNumber(const std::string& name) {
   }
   if (name.size() >= 2 && name[0] == 'F') {
     int n = std::atoi(name.c_str() + 1);
-    if (n >= 1 && n <= 12) return VK_F1 + n - 1;
+    if (n >= 1 && n <= 12 && name.substr(1) == std::to_string(n)) return VK_F1 + n - 1;
   }
   return 0;
 }

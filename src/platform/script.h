@@ -4,7 +4,8 @@
 //   wait MS           let MS milliseconds pass (virtual time in headless mode)
 //   move X Y          move the mouse
 //   down left|right   press a mouse button;  up left|right  releases it
-//   down KEY, up KEY  press or release a key (names as for "key")
+//   down KEY, up KEY  press or release a key (names as for "key"); a down of a key that is
+//                     down already is an auto-repeat
 //   click X Y         move, press the left button, wait 30, release, wait 30
 //   key NAME          press and release a key (Esc, Enter, Space, Tab, Backspace, Up, Down,
 //                     Left, Right, PageUp, PageDown, Home, End, Delete, F1..F12, A..Z, 0..9),

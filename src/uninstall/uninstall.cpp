@@ -8,7 +8,6 @@
 
 #include "a_lib/a_file.h"
 #include "platform/dialogs.h"
-#include "platform/file_ops.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
@@ -68,12 +67,22 @@ bool ReadRegistration(const std::string& key_name, Registration& registration) {
          ReadValue(key_name, "path", registration.path);
 }
 
-std::string InstallFolder(const std::string& registered, std::string& why) {
+std::string InstallFolder(const std::string& registered, std::string& why, plat::fs::FolderId* id) {
   std::string path = registered;
   if (!path.empty() && path.back() == '/') path.pop_back();
   if (path.empty() || path[0] != '/') {
     why = "not an absolute path";
     return {};
+  }
+  // A "." or ".." part would let the path name a link's target ("link/.").
+  for (size_t start = 1; start <= path.size();) {
+    size_t end = std::min(path.find('/', start), path.size());
+    std::string part = path.substr(start, end - start);
+    if (part == "." || part == "..") {
+      why = "a path with \".\" or \"..\" parts";
+      return {};
+    }
+    start = end + 1;
   }
   std::string folder = plat::fs::RealFolder(path);
   if (folder.empty()) {
@@ -84,7 +93,24 @@ std::string InstallFolder(const std::string& registered, std::string& why) {
     why = folder == "/" ? "the root folder" : "a folder directly under the root";
     return {};
   }
-  // The user's own folders, and every folder that holds one of them.
+  // From here on the checks are about the folder itself, opened without following links, so
+  // that a path changed meanwhile or a folder shown elsewhere by a bind mount is seen for what
+  // it is.
+  plat::fs::FolderId checked;
+  bool mount_root = false;
+  if (!plat::fs::Probe(folder, checked, mount_root)) {
+    why = "not an existing folder";
+    return {};
+  }
+  if (mount_root) {
+    why = "a mount point";
+    return {};
+  }
+  if (plat::fs::IsRootOrTopFolder(checked)) {
+    why = "the root folder or a folder directly under it";
+    return {};
+  }
+  // The user's own folders, and every folder that holds one of them, by path and by identity.
   const std::pair<const char*, std::string> own[] = {
       {"the home folder", plat::shell::HomeFolder()},
       {"the data folder", plat::shell::DataHome()},
@@ -94,13 +120,17 @@ std::string InstallFolder(const std::string& registered, std::string& why) {
       {"the registry", plat::reg::Root()},
   };
   for (const auto& [what, path] : own) {
-    std::string real = plat::fs::RealFolder(path);
+    std::string real = plat::fs::ResolvedFolder(path);
     if (real.empty()) continue;
-    if (real == folder || real.compare(0, folder.size() + 1, folder + "/") == 0) {
-      why = real == folder ? std::string(what) : std::string("a folder that holds ") + what;
-      return {};
+    for (std::string part = real; !part.empty(); part.resize(part.rfind('/'))) {
+      plat::fs::FolderId holder;
+      if (part == folder || (plat::fs::IdOf(part, holder) && holder == checked)) {
+        why = part == real ? std::string(what) : std::string("a folder that holds ") + what;
+        return {};
+      }
     }
   }
+  if (id) *id = checked;
   return folder;
 }
 
@@ -111,7 +141,8 @@ bool RemoveGame(const std::string& key_name, const Texts& texts) {
     return false;
   }
   std::string why;
-  std::string folder = InstallFolder(reg.path, why);
+  plat::fs::FolderId checked;
+  std::string folder = InstallFolder(reg.path, why, &checked);
   if (folder.empty()) {
     Note(key_name, "the registered path \"" + reg.path + "\" is refused: " + why);
     return false;
@@ -122,14 +153,18 @@ bool RemoveGame(const std::string& key_name, const Texts& texts) {
   plat::fs::ChangeFolder(parent);
 
   plat::dlg::Progress progress(kCaption, texts.heading, texts.charset);
-  int64_t total = plat::fs::CountFiles(parent, {name});
+  int64_t total = plat::fs::CountFiles(parent, {name}, &checked);
   int64_t deleted = 0;
-  plat::fs::DeleteFolder(parent, {name}, [&](const std::string& file) {
-    ++deleted;
-    int percent = total > 0 ? static_cast<int>(std::min<int64_t>(deleted * 100 / total, 99)) : 99;
-    progress.Step(percent, "Deleting " + plat::dlg::HostText(file, texts.charset) + " ....");
-    plat::Sleep(2);
-  });
+  plat::fs::DeleteFolder(
+      parent, {name},
+      [&](const std::string& file) {
+        ++deleted;
+        int percent =
+            total > 0 ? static_cast<int>(std::min<int64_t>(deleted * 100 / total, 99)) : 99;
+        progress.Step(percent, "Deleting " + plat::dlg::HostText(file, texts.charset) + " ....");
+        plat::Sleep(2);
+      },
+      &checked);
 
   bool display_ok = plat::shell::IsPlainName(reg.display_name);
   bool company_ok = plat::shell::IsPlainName(reg.company);

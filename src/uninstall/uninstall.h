@@ -3,15 +3,17 @@
 // registration.
 //
 // It deletes folders on the word of the registration, so it refuses what could turn it
-// against the user's own files: an installation path that is relative, missing or a link;
-// the root and the folders directly under it; the home folder, the data and configuration
-// folders, the desktop, the programs menu and the registry, and every folder holding one of
-// them. Display names and company names that are not single path components are kept out
-// of paths.
+// against the user's own files: an installation path that is relative, has "." or ".." parts,
+// is missing, a link or a mount; the root and the folders directly under it; the home folder,
+// the data and configuration folders, the desktop, the programs menu and the registry, and
+// every folder holding one of them, however they are reached (links, bind mounts). The folder
+// deleted is the very folder that was checked. Display names and company names that are not
+// single path components are kept out of paths.
 #pragma once
 
 #include <string>
 
+#include "platform/file_ops.h"
 #include "uninstall/texts.h"
 
 namespace uninst {
@@ -37,7 +39,9 @@ bool ReadRegistration(const std::string& key_name, Registration& registration);
 
 // The installation folder a registered path names, in canonical form, after one trailing
 // separator is taken off; empty, with the reason in `why`, when it must not be deleted.
-std::string InstallFolder(const std::string& registered, std::string& why);
+// `id`, when given, receives which folder was checked.
+std::string InstallFolder(const std::string& registered, std::string& why,
+                          plat::fs::FolderId* id = nullptr);
 
 // Removes one game; false, with nothing deleted, when its registration is missing or its
 // path is refused.

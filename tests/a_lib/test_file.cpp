@@ -124,6 +124,7 @@ TEST_F(File, MakeDirsCreatesEveryFolderBeforeASeparator) {
   EXPECT_FALSE(std::filesystem::exists(Here("\xB3")));
   jwtest::WriteFile(Here("plain"), "");
   EXPECT_FALSE(MakeDirs("plain\\sub\\f"));  // a file stands where a folder must be
+  EXPECT_FALSE(MakeDirs("plain\\f"));       // also where the last folder must be
 }
 
 TEST_F(File, WriteRetriesAndOpenFallsBackToReadOnly) {

@@ -99,6 +99,26 @@ TEST_F(FrameCache, ABigFrameTakesTheOlderSlotsFirst) {
   for (int i = 1; i < 4; ++i) EXPECT_EQ(cache.slot_of(i), -1);
 }
 
+TEST_F(FrameCache, AnOlderWindowHoldingARunYoungerThanTheBestSoFarIsPassedOver) {
+  // Frames 0..3 take one slot each, frame 4 two slots.
+  jwtest::WriteFrames("font", OfSizes({10, 10, 10, 10, 70}));
+  a_pic cache;
+  ASSERT_EQ(cache.Open("font", 4, 64), 1);
+  for (int i : {0, 1, 2, 3, 1, 3, 0, 2}) {
+    ASSERT_NE(cache.Get(i), nullptr);
+    plat::Sleep(10);
+  }
+  ASSERT_EQ(cache.slot_of(3), 3);
+  // Ages 20, 40, 10, 30. The window at slot 0 (age 20) is the best so far; the one at slot 1
+  // is older (40) but holds slot 2, younger (10) than that, so slots 0 and 1 are taken.
+  ASSERT_NE(cache.Get(4), nullptr);
+  EXPECT_EQ(cache.slot_of(4), 0);
+  EXPECT_EQ(cache.slot_of(0), -1);
+  EXPECT_EQ(cache.slot_of(1), -1);
+  EXPECT_EQ(cache.slot_of(2), 2);
+  EXPECT_EQ(cache.slot_of(3), 3);
+}
+
 TEST_F(FrameCache, EvictingARunThatReachesPastTheWindowFreesItWhole) {
   // 0: one slot, 1: two slots, 2: one slot, 3: two slots, 4: one slot.
   jwtest::WriteFrames("font", OfSizes({10, 106, 10, 106, 10}));

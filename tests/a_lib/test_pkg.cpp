@@ -158,4 +158,15 @@ TEST_F(Package, WriterRefusesBadNamesAndLeavesNoFile) {
   }
 }
 
+TEST_F(Package, WriterStillWritingRefusesASecondOpenAndTouchesNoOtherFile) {
+  jwtest::WriteFile(Here("other.txt"), "keep me");
+  ApkgWriter writer;
+  ASSERT_TRUE(writer.Open("pk.apkg"));
+  ASSERT_TRUE(writer.Add("a", "1", 1));
+  EXPECT_FALSE(writer.Open("other.txt"));
+  EXPECT_EQ(jwtest::ReadFile(Here("other.txt")), "keep me");
+  ASSERT_TRUE(writer.Finish()) << writer.error();
+  EXPECT_EQ(Entry("a"), "1");
+}
+
 }  // namespace

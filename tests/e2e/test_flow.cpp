@@ -33,7 +33,7 @@ struct Game {
   uint16_t ShotColour(const std::string& name) {
     jwtest::Picture p;
     if (!jwtest::ReadPng(dir / name, p)) return 0xFFFF;
-    return p.Pixel555(10, 10);
+    return p.Pixel555(1000, 10);  // the frame colour, away from the cursor at (0, 0)
   }
 };
 

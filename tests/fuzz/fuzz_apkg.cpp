@@ -1,36 +1,18 @@
 // Package directories and entry reads: any bytes as a package, its entries opened and read
 // whole, by position and by line, directly and as a package nested inside it.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_filepkg.h"
+#include "fuzz_files.h"
 
 namespace {
 
-// A scratch folder for the whole run, removed at exit (never destroyed itself, so that the
-// removal can still use it).
-const std::string& Folder() {
-  static const std::string* folder = [] {
-    auto* made =
-        new std::string((std::filesystem::temp_directory_path() / "fuzz_apkg.XXXXXX").string());
-    if (!mkdtemp(made->data())) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return made;
-  }();
-  return *folder;
-}
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::Check;
+using fuzz::Folder;
 
 // Opens a path and reads it every way; the reads must stay inside the entry.
 void ReadEntry(const std::string& path, int package_size) {
@@ -56,10 +38,7 @@ void ReadEntry(const std::string& path, int package_size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string package = Folder() + "/pk.apkg";
-  FILE* out = std::fopen(package.c_str(), "wb");
-  if (!out) std::abort();
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  fuzz::WriteBytes(package, data, size);
 
   a_file file;
   std::vector<ApkgItem> items;

@@ -12,27 +12,15 @@
 #include <string>
 
 #include "a_lib/a_pic.h"
+#include "fuzz_files.h"
 #include "newlib/graph.h"
 #include "platform/platform.h"
 
 namespace {
 
 const std::string& Base() {
-  static const std::string base = [] {
-    std::string dir = (std::filesystem::temp_directory_path() / "fuzz_frame.XXXXXX").string();
-    if (!mkdtemp(dir.data())) std::abort();
-    static std::string keep = dir;
-    std::atexit([] { std::filesystem::remove_all(keep); });
-    return dir + "/f";
-  }();
+  static const std::string base = fuzz::Folder() + "/f";
   return base;
-}
-
-void Put(const std::string& path, const uint8_t* data, size_t n) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (n) std::fwrite(data, 1, n, f);
-  std::fclose(f);
 }
 
 void DrawAll(const a_frame* f, a_surface* s16, a_surface* s32) {
@@ -52,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t idx = data[0] | data[1] << 8;
   if (idx > size - 2) return 0;
   const std::string& base = Base();
-  Put(base + ".idx1", data + 2, idx);
-  Put(base + ".pic1", data + 2 + idx, size - 2 - idx);
+  fuzz::WriteBytes(base + ".idx1", data + 2, idx);
+  fuzz::WriteBytes(base + ".pic1", data + 2 + idx, size - 2 - idx);
   std::filesystem::remove(base + ".ch1");
 
   static a_surface s16, s32;

@@ -1,38 +1,20 @@
 // ReadLine over any bytes, from a file on disk and from the same bytes in a package: both give
 // the same lines, each within the limit and without line ends, and together every byte that is
 // not a line end.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_filepkg.h"
+#include "fuzz_files.h"
 
 namespace {
 
-// A scratch folder for the whole run, removed at exit (never destroyed itself, so that the
-// removal can still use it).
-const std::string& Folder() {
-  static const std::string* folder = [] {
-    auto* made =
-        new std::string((std::filesystem::temp_directory_path() / "fuzz_readline.XXXXXX").string());
-    if (!mkdtemp(made->data())) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return made;
-  }();
-  return *folder;
-}
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::Check;
+using fuzz::Folder;
 
 std::vector<std::string> Lines(const std::string& path, int max) {
   std::vector<std::string> lines;
@@ -57,10 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (text.find('\0') != std::string::npos) return 0;  // a zero byte would end a line early
 
   std::string disk = Folder() + "/t.txt";
-  FILE* out = std::fopen(disk.c_str(), "wb");
-  if (!out) std::abort();
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fclose(out);
+  fuzz::WriteBytes(disk, text.data(), text.size());
   ApkgWriter writer;
   Check(writer.Open((Folder() + "/p.apkg").c_str()) &&
         writer.Add("t.txt", text.data(), static_cast<int>(text.size())) && writer.Finish());

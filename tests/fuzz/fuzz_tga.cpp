@@ -8,19 +8,14 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz_files.h"
 #include "newlib/graph.h"
 #include "platform/platform.h"
 
 namespace {
 
 const std::string& Path() {
-  static const std::string path = [] {
-    std::string dir = (std::filesystem::temp_directory_path() / "fuzz_tga.XXXXXX").string();
-    if (!mkdtemp(dir.data())) std::abort();
-    static std::string keep = dir;
-    std::atexit([] { std::filesystem::remove_all(keep); });
-    return dir + "/p.tga";
-  }();
+  static const std::string path = fuzz::Folder() + "/p.tga";
   return path;
 }
 
@@ -28,10 +23,7 @@ const std::string& Path() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = Path();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  fuzz::WriteBytes(path, data, size);
 
   a_surface s;
   if (LoadTga(&s, path.c_str())) {

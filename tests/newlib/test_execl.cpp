@@ -72,6 +72,9 @@ TEST_F(ExeclTest, SplitsLinesAndCells) {
       {"tab inside quotes still splits", "\"x\ty\"\r\n", {{"\"x", "y\""}}, 2},
       {"Big5 bytes kept", "\xA4\x40\xA4\x47\t\xB6\x5D\r\n", {{"\xA4\x40\xA4\x47", "\xB6\x5D"}}, 2},
       {"zero byte cuts a cell", std::string("ab\0cd\tef\r\n", 10), {{"ab", "ef"}}, 2},
+      // The unquoting looks at the cell's text: its last byte is the one before the zero.
+      {"zero byte before a closing quote", std::string("\"a\0\"\tx\r\n", 8), {{"\"a", "x"}}, 2},
+      {"quoted text cut by a zero byte", std::string("\"a\"\0b\"\r\n", 8), {{"a"}}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -115,6 +115,14 @@ TEST_F(Input, WheelAndQuit) {
   EXPECT_EQ(dispatched, (std::vector<uint32_t>{plat::WM_MOUSEWHEEL, plat::WM_MOUSEWHEEL}));
 }
 
+TEST_F(Input, WheelIsNotHeldUpByEarlierMoves) {
+  for (int i = 0; i < 300; ++i) plat::InputMove(i % 100, i % 50);
+  plat::InputWheel(-120);
+  Frame();
+  Frame();
+  EXPECT_EQ(input.wheel, -120);
+}
+
 TEST_F(Input, QuitEndsThePollBeforeTheRelease) {
   plat::InputKey(plat::VK_LBUTTON, true);
   Frame();

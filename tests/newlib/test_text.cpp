@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "newlib/display.h"
@@ -119,6 +120,19 @@ TEST_F(Text, VerticalTextGoesDownInPairs) {
   EXPECT_EQ(Pixel(s_, 38, 40), kWhite);
   EXPECT_EQ(Pixel(s_, 29, 9), kBlue);
   EXPECT_EQ(Pixel(s_, 39, 41), kBlue);
+}
+
+TEST_F(Text, VerticalTextAlwaysDrawsItsOutline) {
+  // Unlike the other outlines, -1 is not skipped: on a 32-bit surface it is drawn as white.
+  a_surface wide;
+  ASSERT_TRUE(Create(&wide, 40, 40, 32, nullptr));
+  ctext.TextVertical("A", 10, 10, 20, 0x00FF0000, -1, &wide);
+  auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(wide.rows[y])[x]; };
+  EXPECT_EQ(pixel(10, 10), 0xFFFF0000u);
+  for (auto [x, y] :
+       {std::pair{9, 9}, {10, 9}, {11, 9}, {9, 10}, {11, 10}, {9, 11}, {10, 11}, {11, 11}})
+    EXPECT_EQ(pixel(x, y), 0xFFFFFFFFu) << x << "," << y;
+  Free(&wide);
 }
 
 TEST_F(Text, WrapsEveryNBytes) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "newlib/edition.h"
 #include "newlib/fonts.h"
 #include "newlib/text.h"
 #include "platform/platform.h"
@@ -69,6 +70,26 @@ TEST_F(GameFonts, ReportsAMissingFontAndLoadsTheRest) {
   EXPECT_EQ(boxes[1].text, "File not found!! plusfont\\arial18_5");
   EXPECT_FALSE(GameFont(kFontLi20)->loaded);
   EXPECT_TRUE(GameFont(kFontMing12)->loaded);
+}
+
+TEST_F(GameFonts, TakesTheFolderOfTheEdition) {
+  struct Case {
+    bool gb, plus;
+    const char* folder;
+  };
+  const Case cases[] = {{false, true, "plusfont\\"},
+                        {true, true, "plusfont\\"},
+                        {true, false, "gbfont\\"},
+                        {false, false, "font\\"}};
+  for (const Case& c : cases) {
+    SetEdition(c.gb, c.plus);
+    EXPECT_STREQ(FontFolder(), c.folder) << c.gb << c.plus;
+  }
+  // The base edition reads its fonts from font\.
+  std::filesystem::rename(dir_ / "plusfont", dir_ / "font");
+  EXPECT_EQ(LoadGameFonts(), kGameFontCount);
+  EXPECT_TRUE(plat::TakeBoxes().empty());
+  SetEdition(false, true);
 }
 
 }  // namespace

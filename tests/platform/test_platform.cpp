@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 #include "support/test_support.h"
@@ -79,6 +80,85 @@ TEST_F(Headless, TranslateTypesCharacters) {
   EXPECT_EQ(msgs[0].wParam, static_cast<uint64_t>('q'));
 }
 
+TEST_F(Headless, MovesWaitingAtTheEndOfTheQueueAreCombined) {
+  Drain();
+  for (int i = 1; i <= 200; ++i) plat::InputMove(i % 60, i % 40);
+  plat::InputWheel(120);
+  plat::InputMove(1, 2);
+  plat::InputMove(3, 4);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_EQ(msgs[0].message, plat::WM_MOUSEMOVE);
+  EXPECT_EQ(msgs[0].lParam, plat::PointParam(200 % 60, 200 % 40));
+  EXPECT_EQ(msgs[1].message, plat::WM_MOUSEWHEEL);
+  EXPECT_EQ(msgs[2].lParam, plat::PointParam(3, 4));
+}
+
+TEST_F(Headless, OneRepaintWaitsAtATime) {
+  Drain();
+  plat::detail::PostPaint();
+  plat::InputKey(plat::VK_SPACE, true);
+  plat::detail::PostPaint();
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 2u);
+  EXPECT_EQ(msgs[0].message, plat::WM_PAINT);
+  plat::detail::PostPaint();  // the first one was taken: a new one waits
+  EXPECT_EQ(Drain().size(), 1u);
+  plat::InputKey(plat::VK_SPACE, false);
+}
+
+TEST_F(Headless, KeyRepeatAsTheSystemReportsIt) {
+  Drain();
+  plat::InputKey('A', true);
+  EXPECT_EQ(plat::AsyncKeyState('A'), static_cast<int16_t>(0x8001));
+  EXPECT_EQ(plat::AsyncKeyState('A'), static_cast<int16_t>(0x8000));
+  plat::InputKey('A', true);  // auto-repeat: pressed again while down
+  EXPECT_EQ(plat::AsyncKeyState('A'), static_cast<int16_t>(0x8001));
+  plat::InputKey('A', false);
+  plat::InputKey(plat::VK_MENU, true);
+  plat::InputKey('B', true);
+  plat::InputKey('B', false);
+  plat::InputKey(plat::VK_MENU, false);
+  plat::InputKey(plat::VK_F1 + 9, true);  // F10
+  auto msgs = Drain();
+  struct Want {
+    uint32_t message;
+    int64_t lParam;
+  } want[] = {{plat::WM_KEYDOWN, 1},           {plat::WM_KEYDOWN, 0x40000001},
+              {plat::WM_KEYUP, 0xC0000001},    {plat::WM_SYSKEYDOWN, 1},
+              {plat::WM_SYSKEYDOWN, 1},        {plat::WM_SYSKEYUP, 0xC0000001},
+              {plat::WM_SYSKEYUP, 0xC0000001}, {plat::WM_SYSKEYDOWN, 1}};
+  ASSERT_EQ(msgs.size(), std::size(want));
+  for (size_t i = 0; i < msgs.size(); ++i) {
+    EXPECT_EQ(msgs[i].message, want[i].message) << i;
+    EXPECT_EQ(msgs[i].lParam, want[i].lParam) << i;
+  }
+  plat::InputKey(plat::VK_F1 + 9, false);
+}
+
+TEST_F(Headless, TranslatedCharacterIsTheNextMessage) {
+  Drain();
+  plat::InputKey('Q', true);
+  plat::InputKey('Q', false);
+  plat::Msg m;
+  ASSERT_TRUE(plat::PeekMsg(m, true));
+  plat::TranslateMsg(m);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 2u);
+  EXPECT_EQ(msgs[0].message, plat::WM_CHAR);
+  EXPECT_EQ(msgs[0].wParam, static_cast<uint64_t>('q'));
+  EXPECT_EQ(msgs[1].message, plat::WM_KEYUP);
+  // Control with a letter types its control character; with a digit, nothing.
+  plat::InputKey(plat::VK_CONTROL, true);
+  Drain();
+  plat::TranslateMsg({plat::WM_KEYDOWN, 'C', 1});
+  plat::TranslateMsg({plat::WM_KEYDOWN, '5', 1});
+  msgs = Drain();
+  plat::InputKey(plat::VK_CONTROL, false);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].wParam, 3u);
+}
+
 TEST_F(Headless, ShowRectsCopiesOnlyTheGivenRectangles) {
   std::vector<uint16_t> back(64 * 48, 0x1111);
   plat::Rect r{60, 40, 70, 50};  // partly outside the window
@@ -140,6 +220,8 @@ TEST(Script, KeyNames) {
   EXPECT_EQ(plat::script::KeyNumber("7"), '7');
   EXPECT_EQ(plat::script::KeyNumber("F12"), plat::VK_F12);
   EXPECT_EQ(plat::script::KeyNumber("F13"), 0);
+  EXPECT_EQ(plat::script::KeyNumber("F1x"), 0);
+  EXPECT_EQ(plat::script::KeyNumber("F01"), 0);
   EXPECT_EQ(plat::script::KeyNumber("PageDown"), plat::VK_NEXT);
 }
 

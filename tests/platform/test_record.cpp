@@ -149,7 +149,7 @@ TEST(Record, ReplayGivesTheSameInputAndShots) {
 
   // The run saw what the script did: the click at (30, 40), the key, the wheel step of 240.
   EXPECT_NE(played.find("msg 201 0 28001e"), std::string::npos) << played;
-  EXPECT_NE(played.find("msg 100 28 0"), std::string::npos);
+  EXPECT_NE(played.find("msg 100 28 1"), std::string::npos);
   EXPECT_NE(played.find("msg 20a f00000"), std::string::npos);
   std::string recorded = jwtest::ReadFile(record);
   EXPECT_NE(recorded.find("down Down\n"), std::string::npos) << recorded;

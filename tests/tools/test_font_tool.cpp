@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -38,8 +39,8 @@ TEST(FontTool, BuildsAChineseFaceOfACollectionAndRendersWithIt) {
   if (!fs::exists(kMing)) GTEST_SKIP() << kMing << " is not installed";
   jwtest::TempDir dir;
   const std::string base = (dir / "plusfont" / "ming16").string();
-  jwtest::RunResult build = Tool("font build " + Quote(std::string(kMing) + ":2") + " 16 " +
-                                 Quote(base));
+  jwtest::RunResult build =
+      Tool("font build " + Quote(std::string(kMing) + ":2") + " 16 " + Quote(base));
   ASSERT_EQ(build.status, 0) << build.out;
   EXPECT_THAT(build.out, HasSubstr("cells of 16 pixels"));
   EXPECT_EQ(jwtest::ReadFile(base + ".fts"), std::string("\x10\0\0\0\0\0\0\0", 8));
@@ -54,8 +55,8 @@ TEST(FontTool, BuildsAChineseFaceOfACollectionAndRendersWithIt) {
 
   // "中文 AB": two cells, three half cells, and a margin of 4 all round.
   const std::string png = (dir / "text.png").string();
-  jwtest::RunResult render = Tool("font render " + Quote(base) + " " + Quote("中文 AB") + " " +
-                                  Quote(png));
+  jwtest::RunResult render =
+      Tool("font render " + Quote(base) + " " + Quote("中文 AB") + " " + Quote(png));
   ASSERT_EQ(render.status, 0) << render.out;
   jwtest::Picture picture;
   ASSERT_TRUE(jwtest::ReadPng(png, picture));
@@ -71,18 +72,38 @@ TEST(FontTool, BuildsAChineseFaceOfACollectionAndRendersWithIt) {
   EXPECT_GT(ink_first, 10);
   EXPECT_EQ(ink_space, 0);
 
-  jwtest::RunResult bad = Tool("font render " + Quote(base) + " " + Quote("😀") + " " +
-                               Quote(png));
+  jwtest::RunResult bad = Tool("font render " + Quote(base) + " " + Quote("😀") + " " + Quote(png));
   EXPECT_EQ(bad.status, 1);
   EXPECT_THAT(bad.out, HasSubstr("cannot be written in BIG5"));
+}
+
+// Ideographs fill nearly the whole em square, so where the baseline lies decides whether their
+// top or bottom strokes fall out of the cell.
+TEST(FontTool, KeepsTheIdeographsInsideTheirCells) {
+  if (!fs::exists(kMing)) GTEST_SKIP() << kMing << " is not installed";
+  jwtest::TempDir dir;
+  for (int cell : {18}) {
+    const std::string base = (dir / ("ming" + std::to_string(cell))).string();
+    jwtest::RunResult build = Tool("font build " + Quote(std::string(kMing) + ":2") + " " +
+                                   std::to_string(cell) + " " + Quote(base));
+    ASSERT_EQ(build.status, 0) << build.out;
+    int glyphs = 0, cut = -1;
+    ASSERT_EQ(std::sscanf(build.out.substr(build.out.find(": ")).c_str(),
+                          ": %d glyphs, %*d frames, cells of %*d pixels, drawn at %*d pixels, %d",
+                          &glyphs, &cut),
+              2)
+        << build.out;
+    EXPECT_GT(glyphs, 13000);
+    EXPECT_LT(cut, glyphs / 100) << "cells of " << cell;
+  }
 }
 
 TEST(FontTool, BuildsALatinFaceIntoHalfCells) {
   if (!fs::exists(kMono)) GTEST_SKIP() << kMono << " is not installed";
   jwtest::TempDir dir;
   const std::string base = (dir / "arial18").string();
-  jwtest::RunResult build = Tool("font build " + Quote(kMono) + " 18 " + Quote(base) +
-                                 " --encoding 4");
+  jwtest::RunResult build =
+      Tool("font build " + Quote(kMono) + " 18 " + Quote(base) + " --encoding 4");
   ASSERT_EQ(build.status, 0) << build.out;
   a_font font;
   ASSERT_EQ(LoadFont(&font, base.c_str()), 1);

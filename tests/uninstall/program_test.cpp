@@ -164,6 +164,71 @@ TEST_F(UninstallProgram, RefusedPathsDeleteNothing) {
   }
 }
 
+// A link named at the end of the path, hidden behind a "." or ".." part, is still a link.
+TEST_F(UninstallProgram, DotPartsCannotHideALink) {
+  fs::create_directory_symlink(box.canary, box.games / "link");
+  fs::create_directory_symlink(box.canary / "deep", box.games / "deep_link");
+  for (std::string path :
+       {(box.games / "link").string() + "/.", (box.games / "link").string() + "/./",
+        (box.games / "deep_link").string() + "/..", (box.games / "link").string() + "/deep/.."}) {
+    box.Register("PARLO_VESKAR", kVeskarName, kCompany, path);
+    jwtest::RunResult run = UninstallVeskar();
+    EXPECT_THAT(run.out, HasSubstr("is refused")) << path;
+    EXPECT_TRUE(VeskarInstalled()) << path;
+  }
+}
+
+// The home folder is the user's also when $HOME reaches it through a link.
+TEST_F(UninstallProgram, HomeReachedThroughALinkIsRefused) {
+  fs::path link = box.root / "home_link";
+  fs::create_directory_symlink(box.home, link);
+  box.extra_env = "HOME=" + jwtest::Quote(link.string());
+  for (fs::path path : {box.home, box.root}) {
+    box.Register("PARLO_VESKAR", kVeskarName, kCompany, path.string());
+    jwtest::RunResult run = UninstallVeskar();
+    EXPECT_THAT(run.out, HasSubstr("is refused")) << path;
+    EXPECT_TRUE(VeskarInstalled()) << path;
+  }
+}
+
+// A bind mount shows a folder of the same file system somewhere else: the walk does not go
+// into one, and a registered folder that is one, or lies in one, is judged by what it is.
+TEST_F(UninstallProgram, BindMountsAreNotWalkedInto) {
+  if (!Sandbox::PrivateMountsAllowed()) GTEST_SKIP() << "no mount namespace of our own here";
+  using jwtest::Quote;
+  fs::create_directories(box.veskar / "data" / "bound");
+  // A menu folder that is a bind mount itself is not walked either.
+  box.mounts = "mount --bind " + Quote(box.canary.string()) + " " +
+               Quote((box.veskar / "data" / "bound").string()) + " && mount --bind " +
+               Quote(box.canary.string()) + " " +
+               Quote((box.programs / kCompany / kOndraName).string());
+  jwtest::RunResult run = UninstallVeskar();
+  EXPECT_FALSE(fs::exists(box.veskar / "game.bin")) << run.out;
+  EXPECT_FALSE(fs::exists(box.veskar / "data" / "a.pic1"));
+  EXPECT_FALSE(fs::exists(box.ondra));
+  EXPECT_TRUE(fs::exists(box.programs / kCompany / kOndraName / "Uninstall.desktop"));
+  // The folder the mount stood on is left (empty) and the canary is whole (TearDown).
+  EXPECT_TRUE(fs::is_directory(box.veskar / "data" / "bound"));
+}
+
+TEST_F(UninstallProgram, BindMountedUserFoldersAreRefused) {
+  if (!Sandbox::PrivateMountsAllowed()) GTEST_SKIP() << "no mount namespace of our own here";
+  using jwtest::Quote;
+  fs::create_directories(box.games / "home_bound");
+  fs::create_directories(box.games / "root_bound");
+  box.mounts = "mount --bind " + Quote(box.home.string()) + " " +
+               Quote((box.games / "home_bound").string()) + " && mount --bind " +
+               Quote(box.root.string()) + " " + Quote((box.games / "root_bound").string()) +
+               " && mount --bind " + Quote(box.canary.string()) + " " + Quote(box.veskar.string());
+  for (fs::path path : {box.games / "home_bound", box.games / "root_bound" / "home",
+                        box.games / "root_bound" / "data", box.veskar}) {
+    box.Register("PARLO_VESKAR", kVeskarName, kCompany, path.string());
+    jwtest::RunResult run = UninstallVeskar();
+    EXPECT_THAT(run.out, HasSubstr("is refused")) << path;
+    EXPECT_TRUE(OndraInstalled()) << path;
+  }
+}
+
 TEST_F(UninstallProgram, NamesThatAreNotOneComponentStayOutOfPaths) {
   // Decoys where "../x" would lead from the programs folder's company and from the desktop.
   jwtest::WriteFile(box.programs / "x" / "decoy.desktop", "decoy");

@@ -105,9 +105,17 @@ jwtest::RunResult Sandbox::Uninstall(const std::string& argument, const std::str
   command += " JADEWAY_REGISTRY=" + Quote(registry.string());
   command += " JADEWAY_HEADLESS=1 LC_ALL=" + Quote(locale);
   if (!confirm.empty()) command += " JADEWAY_CONFIRM=" + Quote(confirm);
+  if (!extra_env.empty()) command += " " + extra_env;
   command += " " + Quote((bin / "uninstall").string());
   if (!argument.empty()) command += " " + Quote(argument);
+  // unshare makes the new namespace's mounts private: none of them propagates back.
+  if (!mounts.empty())
+    command = "unshare -m --propagation private sh -c " + Quote(mounts + " && " + command);
   return jwtest::Run(command);
+}
+
+bool Sandbox::PrivateMountsAllowed() {
+  return jwtest::Run("unshare -m --propagation private true").status == 0;
 }
 
 void Sandbox::Enter(EnvGuard& env) const {

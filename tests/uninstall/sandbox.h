@@ -42,11 +42,17 @@ class Sandbox {
   fs::path KeyFile(const std::string& bytes) const;
 
   // Runs the uninstaller (a copy in bin/) headless with the sandbox's environment.
-  // `confirm` is JADEWAY_CONFIRM (unset when empty), `locale` is LC_ALL.
+  // `confirm` is JADEWAY_CONFIRM (unset when empty), `locale` is LC_ALL. `extra_env` (NAME=value
+  // words) comes after the sandbox's own variables and overrides them; `mounts`, when not
+  // empty, are shell commands run first in a mount namespace of the program's own, so that
+  // the mounts they make are seen by the program only.
   jwtest::RunResult Uninstall(const std::string& argument, const std::string& confirm = "ok",
                               const std::string& locale = "C") const;
   // Points the environment of this process at the sandbox for one scope.
   void Enter(EnvGuard& env) const;
+
+  // Whether `mounts` can be used here (a mount namespace of one's own is allowed).
+  static bool PrivateMountsAllowed();
 
   // True when the canary folder and the precious file of the home folder are as they were.
   bool CanaryAlive() const;
@@ -55,6 +61,7 @@ class Sandbox {
   fs::path root, home, data, desktop, config, registry, games, canary, bin, programs;
   // The two games as the fixture installs them.
   fs::path veskar, ondra;
+  std::string extra_env, mounts;
 
  private:
   Tree canary_tree_, home_tree_;

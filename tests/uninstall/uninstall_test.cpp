@@ -1,6 +1,7 @@
 // The uninstaller's own checks: key names and installation paths.
 #include "uninstall/uninstall.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "uninstall/sandbox.h"
@@ -43,6 +44,42 @@ TEST(InstallFolder, RefusesWhatMustNotBeDeleted) {
     std::string why;
     EXPECT_EQ(uninst::InstallFolder(path.string(), why), "") << path;
   }
+  // "." and ".." parts: the folder they lead to is not the one the path names.
+  std::string v = box.veskar.string();
+  for (std::string path :
+       {v + "/data/..", v + "/.", v + "/./", box.home.string() + "/../games/Veskar",
+        (box.games / "link").string() + "/."}) {
+    std::string why;
+    EXPECT_EQ(uninst::InstallFolder(path, why), "") << path;
+    EXPECT_THAT(why, ::testing::HasSubstr("parts")) << path;
+  }
+}
+
+// The folder that was checked is the folder that is deleted: when another one has taken its
+// place since, nothing is counted or deleted.
+TEST(InstallFolder, AFolderPutInThePlaceOfTheCheckedOneIsNotTouched) {
+  Sandbox box;
+  EnvGuard env;
+  box.Enter(env);
+  std::string why;
+  plat::fs::FolderId checked;
+  ASSERT_EQ(uninst::InstallFolder(box.veskar.string(), why, &checked), box.veskar.string());
+  plat::fs::FolderId now;
+  ASSERT_TRUE(plat::fs::IdOf(box.veskar.string(), now));
+  EXPECT_EQ(now, checked);
+
+  jwtest::WriteFile(box.games / "decoy" / "keep.txt", "decoy");
+  fs::rename(box.veskar, box.games / "moved");
+  fs::rename(box.games / "decoy", box.veskar);
+  EXPECT_EQ(plat::fs::CountFiles(box.games.string(), {"Veskar"}, &checked), 0);
+  plat::fs::DeleteFolder(box.games.string(), {"Veskar"}, {}, &checked);
+  EXPECT_EQ(jwtest::ReadFile(box.veskar / "keep.txt"), "decoy");
+
+  // The checked folder itself, wherever it went, is still the one the identity names.
+  EXPECT_EQ(plat::fs::CountFiles(box.games.string(), {"moved"}, &checked), 4);
+  plat::fs::DeleteFolder(box.games.string(), {"moved"}, {}, &checked);
+  EXPECT_FALSE(fs::exists(box.games / "moved"));
+  EXPECT_TRUE(box.CanaryAlive());
 }
 
 TEST(InstallFolder, AcceptsAnInstallationFolder) {
@@ -50,7 +87,7 @@ TEST(InstallFolder, AcceptsAnInstallationFolder) {
   EnvGuard env;
   box.Enter(env);
   std::string v = box.veskar.string();
-  for (std::string path : {v, v + "/", v + "/data/..", box.home.string() + "/../games/Veskar"}) {
+  for (std::string path : {v, v + "/", v + "//"}) {
     std::string why;
     EXPECT_EQ(uninst::InstallFolder(path, why), v) << path;
   }

@@ -62,7 +62,7 @@ std::vector<CheckFont> CheckFonts(const GameFolder& folder, CheckReport* report)
   for (const char* name : kGameFontNames) {
     CheckFont font;
     font.name = name;
-    font.path = std::string(kFontFolder) + name;
+    font.path = std::string(FontFolder()) + name;
     for (const char* latin : kLatinFonts) font.latin = font.latin || font.name == latin;
 
     std::vector<unsigned char> bytes;

@@ -64,8 +64,10 @@ int Build(const Args& args) {
   FontBuildResult result;
   std::string error;
   if (!BuildFont(spec, words[2], &result, &error)) return Fail(error);
-  std::printf("%s: %d glyphs, %d frames, cells of %d pixels, drawn at %d pixels\n",
-              words[2].c_str(), result.glyphs, result.frames, spec.cell, result.pixels);
+  std::printf(
+      "%s: %d glyphs, %d frames, cells of %d pixels, drawn at %d pixels, %d cut at "
+      "the cell's edges\n",
+      words[2].c_str(), result.glyphs, result.frames, spec.cell, result.pixels, result.cut);
   return 0;
 }
 

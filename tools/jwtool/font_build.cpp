@@ -18,6 +18,7 @@ namespace jwtool {
 namespace {
 
 constexpr int kSpanHeaderBytes = 6;
+constexpr int kInvisible = 15;  // coverage that leaves the target unchanged when drawn
 
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
@@ -99,6 +100,16 @@ std::vector<int> AllCodes(int encoding) {
   return codes;
 }
 
+// The coverage (0..255) of pixel (col, row) of a glyph FreeType rendered; 0 for pixel modes
+// other than one bit and grey levels.
+uint8_t Coverage(const FT_Bitmap& bm, unsigned row, unsigned col) {
+  const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+  if (bm.pixel_mode == FT_PIXEL_MODE_MONO) return (src[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0;
+  if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return 0;
+  if (bm.num_grays < 2 || bm.num_grays == 256) return src[col];
+  return static_cast<uint8_t>(std::min(255, src[col] * 255 / (bm.num_grays - 1)));
+}
+
 // FreeType over one face, sized for the cell.
 class Renderer {
  public:
@@ -118,11 +129,14 @@ class Renderer {
       return Fail(error, spec.ttf + ": the face has no Unicode character map");
     // A face with Chinese characters has its em square as the character cell; other faces
     // are sized so that ascender and descender fill the cell. The baseline parts the cell
-    // as the ascender and descender part the line.
+    // as the ascender and descender part the line; in a face with Chinese characters, whose
+    // line is taller than the em square, it then moves to where the ideographs lose the
+    // least coverage at the cell's edges.
     const int span = face_->ascender - face_->descender;
     const bool scalable = FT_IS_SCALABLE(face_) && span > 0;
+    const bool chinese = FT_Get_Char_Index(face_, 0x4E00) != 0;
     int pixels = cell_;
-    if (scalable && !FT_Get_Char_Index(face_, 0x4E00))
+    if (scalable && !chinese)
       pixels = std::max(1, static_cast<int>(std::lround(static_cast<double>(cell_) *
                                                         face_->units_per_EM / span)));
     if (FT_Set_Pixel_Sizes(face_, 0, pixels))
@@ -133,10 +147,47 @@ class Renderer {
         scalable
             ? static_cast<int>(std::lround(static_cast<double>(cell_) * face_->ascender / span))
             : static_cast<int>(face_->size->metrics.ascender >> 6);
+    if (chinese) baseline_ = IdeographBaseline(baseline_);
     return true;
   }
 
+  // The baseline (0 to the cell size) that keeps the most coverage of a sample of the face's
+  // ideographs inside the cell, the one nearest `guess` among equals.
+  int IdeographBaseline(int guess) {
+    // Coverage by row relative to the baseline, from two cells above it to two below.
+    std::vector<int64_t> rows(static_cast<size_t>(4 * cell_), 0);
+    for (uint32_t cp = 0x4E00; cp <= 0x9FA5; cp += 13) {
+      const FT_UInt index = FT_Get_Char_Index(face_, cp);
+      if (!index || FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) ||
+          FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL))
+        continue;
+      const FT_Bitmap& bm = face_->glyph->bitmap;
+      for (unsigned row = 0; row < bm.rows; ++row) {
+        const int at = static_cast<int>(row) - face_->glyph->bitmap_top + 2 * cell_;
+        if (at < 0 || at >= 4 * cell_) continue;
+        for (unsigned col = 0; col < bm.width; ++col)
+          rows[static_cast<size_t>(at)] += Coverage(bm, row, col);
+      }
+    }
+    int best = guess;
+    int64_t least = -1;
+    for (int b = 0; b <= cell_; ++b) {
+      int64_t lost = 0;
+      for (int at = 0; at < 4 * cell_; ++at) {
+        const int y = b + at - 2 * cell_;
+        if (y < 0 || y >= cell_) lost += rows[static_cast<size_t>(at)];
+      }
+      if (least < 0 || lost < least ||
+          (lost == least && std::abs(b - guess) < std::abs(best - guess))) {
+        least = lost;
+        best = b;
+      }
+    }
+    return best;
+  }
+
   int pixels() const { return pixels_; }
+  int cut() const { return cut_; }
 
   // Renders the character of code point `cp` for a character of `bytes` bytes: false when the
   // face does not cover it.
@@ -162,21 +213,17 @@ class Renderer {
     // The coverage of the glyph inside the cell, and the rectangle of its ink.
     std::vector<uint8_t> cover(static_cast<size_t>(cell_) * cell_, 0);
     int x0 = cell_, y0 = cell_, x1 = 0, y1 = 0;
+    bool cut = false;
     for (unsigned row = 0; row < bm.rows; ++row) {
       const int y = top + static_cast<int>(row);
-      if (y < 0 || y >= cell_) continue;
-      const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
       for (unsigned col = 0; col < bm.width; ++col) {
         const int x = left + static_cast<int>(col);
-        if (x < 0 || x >= cell_) continue;
-        uint8_t v = 0;
-        if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-          v = (src[col / 8] >> (7 - col % 8)) & 1 ? 255 : 0;
-        else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
-          v = bm.num_grays < 2 || bm.num_grays == 256
-                  ? src[col]
-                  : static_cast<uint8_t>(std::min(255, src[col] * 255 / (bm.num_grays - 1)));
+        const uint8_t v = Coverage(bm, row, col);
         if (!v) continue;
+        if (y < 0 || y >= cell_ || x < 0 || x >= cell_) {
+          cut = cut || v > kInvisible;
+          continue;
+        }
         cover[static_cast<size_t>(y) * cell_ + x] = v;
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
@@ -184,6 +231,7 @@ class Renderer {
         y1 = std::max(y1, y + 1);
       }
     }
+    if (cut) ++cut_;
     a_framecode code;
     code.bits = 8;
     code.kind = 0;
@@ -217,6 +265,7 @@ class Renderer {
   int cell_ = 0;
   int pixels_ = 0;
   int baseline_ = 0;
+  int cut_ = 0;  // glyphs rendered so far that lost visible coverage at the cell's edges
 };
 
 bool WriteHeader(const std::string& path, int cell, int encoding) {
@@ -279,6 +328,7 @@ bool BuildFont(const FontSpec& spec, const std::string& out_base, FontBuildResul
   if (!WriteHeader(out_base + ".fts", spec.cell, spec.encoding))
     return Fail(error, "cannot write " + out_base + ".fts");
   done.frames = static_cast<int>(frames.size());
+  done.cut = renderer.cut();
   if (result) *result = std::move(done);
   return true;
 }

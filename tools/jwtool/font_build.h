@@ -27,6 +27,7 @@ struct FontBuildResult {
   int glyphs = 0;            // glyph frames written
   int frames = 0;            // frame count of the file (the highest code + 1)
   int pixels = 0;            // the size in pixels FreeType drew the face at
+  int cut = 0;               // glyphs that lost visible coverage at the edges of their cell
   std::vector<int> missing;  // asked-for codes the font does not cover (with `codes` set)
 };
 

@@ -59,7 +59,7 @@ bool MakeFonts(MkData& data, std::string* error) {
     spec.codes = row[4] == "texts" ? texts : ascii;
     FontBuildResult result;
     std::string why;
-    const std::string game_path = std::string(kFontFolder) + row[0];
+    const std::string game_path = std::string(FontFolder()) + row[0];
     if (!BuildFont(spec, GameFile(data.stage, game_path).string(), &result, &why)) {
       *error = where + why;
       return false;

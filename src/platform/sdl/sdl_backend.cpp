@@ -1,6 +1,7 @@
 // The SDL2 backend: one window with a streaming texture that holds the window image.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -98,6 +99,8 @@ class SdlBackend final : public Backend {
       return false;
     }
     SDL_DisableScreenSaver();
+    // Keys come as key events only: with text input on, an input method could take them.
+    SDL_StopTextInput();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
@@ -140,14 +143,12 @@ class SdlBackend final : public Backend {
           SendMsg(WM_CLOSE, 0, 0);
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) PostMsg(WM_PAINT, 0, 0);
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) PostPaint();
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-          if (!e.key.repeat || e.type == SDL_KEYUP)
-            InputKey(VirtualKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
-          else
-            PostMsg(WM_KEYDOWN, static_cast<uint64_t>(VirtualKey(e.key.keysym.sym)), 1);
+          // An auto-repeat is one more key-down of a key that is down, as the system sends it.
+          InputKey(VirtualKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
           break;
         case SDL_MOUSEMOTION:
           InputMove(e.motion.x, e.motion.y);
@@ -157,11 +158,12 @@ class SdlBackend final : public Backend {
           InputMove(e.button.x, e.button.y);
           InputKey(ButtonKey(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
           break;
-        case SDL_MOUSEWHEEL:
-          if (e.wheel.y)
-            InputWheel((e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -120 : 120) *
-                       (e.wheel.y > 0 ? 1 : -1));
+        case SDL_MOUSEWHEEL: {
+          // One message of 120 for each notch: the game takes only exactly 120 as a step up.
+          int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+          for (int i = 0; i < std::abs(notches); ++i) InputWheel(notches > 0 ? 120 : -120);
           break;
+        }
         default:
           break;
       }
