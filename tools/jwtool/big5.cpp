@@ -138,4 +138,12 @@ std::string Big5ToUtf8(const char* cell) {
   return out;
 }
 
+std::string CodeText(int code) {
+  char bytes[3] = {static_cast<char>(code < 256 ? code : code >> 8),
+                   static_cast<char>(code < 256 ? 0 : code & 0xFF), 0};
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02X", code);
+  return "\"" + Big5ToUtf8(bytes) + "\" (" + hex + ")";
+}
+
 }  // namespace jwtool

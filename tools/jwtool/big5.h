@@ -34,4 +34,8 @@ bool Utf8TableToBig5(const std::string& utf8, std::string* big5, std::string* er
 // that the escapes stay readable.
 std::string Big5ToUtf8(const char* big5);
 
+// One character of a font's codes (a byte, or lead x 256 + trail) for messages: the character
+// in quotes and its code in hexadecimal, such as "中" (A4A4).
+std::string CodeText(int code);
+
 }  // namespace jwtool

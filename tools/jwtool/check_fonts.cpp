@@ -1,5 +1,4 @@
 // The font set of a game folder, and the glyphs of every drawn text in it.
-#include <cstdio>
 #include <cstring>
 
 #include "a_lib/a_file.h"
@@ -16,12 +15,6 @@ namespace {
 constexpr const char* kLatinFonts[] = {"arial18_5", "arial20_5"};
 // What CText's numbers draw in any font.
 constexpr const char kNumberCharacters[] = "0123456789+-% ";
-
-int32_t Int32(const unsigned char* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
 
 // The whole of a file of the game folder; false when it cannot be opened.
 bool ReadAll(const GameFolder& folder, const std::string& path, std::vector<unsigned char>* bytes) {
@@ -47,14 +40,6 @@ bool HasGlyph(const GameFolder& folder, CheckFont* font, int code) {
   return good;
 }
 
-std::string CharacterText(int code) {
-  char bytes[3] = {static_cast<char>(code < 256 ? code : code >> 8),
-                   static_cast<char>(code < 256 ? 0 : code & 0xFF), 0};
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "%02X", code);
-  return "\"" + Big5ToUtf8(bytes) + "\" (" + hex + ")";
-}
-
 }  // namespace
 
 std::vector<CheckFont> CheckFonts(const GameFolder& folder, CheckReport* report) {
@@ -74,7 +59,7 @@ std::vector<CheckFont> CheckFonts(const GameFolder& folder, CheckReport* report)
       report->Add(fts, "holds " + std::to_string(bytes.size()) + " bytes, not the " +
                            std::to_string(kFontHeaderBytes) + " of a font header");
     } else {
-      const int cell = Int32(bytes.data()), encoding = Int32(bytes.data() + 4);
+      const int cell = ReadInt32(bytes.data()), encoding = ReadInt32(bytes.data() + 4);
       if (cell < 1 || cell > kFontMaxCell)
         report->Add(fts, "cell size " + std::to_string(cell) + " is not 1 to " +
                              std::to_string(kFontMaxCell));
@@ -85,22 +70,22 @@ std::vector<CheckFont> CheckFonts(const GameFolder& folder, CheckReport* report)
     }
     if (!ReadAll(folder, idx, &bytes)) {
       report->Add(idx, "cannot be opened, neither on disk nor in its folder's package");
-    } else if (bytes.size() < 4 || Int32(bytes.data()) < 1) {
+    } else if (bytes.size() < 4 || ReadInt32(bytes.data()) < 1) {
       report->Add(idx, "the font has no frames");
     } else {
-      const size_t count = static_cast<size_t>(Int32(bytes.data()));
+      const size_t count = static_cast<size_t>(ReadInt32(bytes.data()));
       const size_t held = (bytes.size() - 4) / 4;
       if (held < count)
         report->Add(idx, "holds " + std::to_string(held) + " of its " + std::to_string(count) +
                              " frame offsets");
       for (size_t i = 0; i < count && i < held; ++i)
-        font.offsets.push_back(Int32(bytes.data() + 4 + 4 * i));
+        font.offsets.push_back(ReadInt32(bytes.data() + 4 + 4 * i));
       font.usable = header;
     }
     if (font.usable) {
       for (const char* c = kNumberCharacters; *c; ++c)
         if (!HasGlyph(folder, &font, static_cast<unsigned char>(*c)))
-          report->Add(font.path, "has no glyph for " + CharacterText(*c) + ", which numbers use");
+          report->Add(font.path, "has no glyph for " + CodeText(*c) + ", which numbers use");
     }
     fonts.push_back(std::move(font));
   }
@@ -125,7 +110,7 @@ void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
         if (!HasGlyph(folder, &font, code)) missing += (missing.empty() ? "" : ", ") + font.path;
       }
       if (!missing.empty())
-        report->Add(t.path, t.row, t.column, CharacterText(code) + " has no glyph in " + missing);
+        report->Add(t.path, t.row, t.column, CodeText(code) + " has no glyph in " + missing);
     }
   }
 }

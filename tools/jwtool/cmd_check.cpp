@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int32_t Int32(const unsigned char* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-
 std::string Upper(const std::string& text) {
   std::vector<char> copy(text.begin(), text.end());
   copy.push_back(0);
@@ -39,7 +33,7 @@ void CheckPackage(const fs::path& file, const std::string& path, CheckReport* re
     return report->Add(path, "is shorter than a package header");
   if (std::memcmp(header, "APKG", 4) != 0)
     return report->Add(path, "is not a package (it does not begin with APKG)");
-  const int64_t directory = Int32(header + 4), count = Int32(header + 8);
+  const int64_t directory = ReadInt32(header + 4), count = ReadInt32(header + 8);
   if (count < 0 || directory < kApkgHeaderSize ||
       directory + count * kApkgEntrySize > static_cast<int64_t>(size))
     return report->Add(path, "its directory of " + std::to_string(count) + " entries at " +
@@ -62,7 +56,8 @@ void CheckPackage(const fs::path& file, const std::string& path, CheckReport* re
     const std::string name(reinterpret_cast<const char*>(e));
     const std::string named = entry + " \"" + name + "\"";
     if (!ApkgGoodName(name)) report->Add(path, named + ": not a plain file name");
-    const int64_t offset = Int32(e + kApkgNameField), length = Int32(e + kApkgNameField + 4);
+    const int64_t offset = ReadInt32(e + kApkgNameField),
+                  length = ReadInt32(e + kApkgNameField + 4);
     if (offset < 0 || length < 0 || offset + length > static_cast<int64_t>(size))
       report->Add(path, named + ": its " + std::to_string(length) + " bytes at " +
                             std::to_string(offset) + " lie outside the file (" +

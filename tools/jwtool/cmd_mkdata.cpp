@@ -1,5 +1,6 @@
 // jwtool mkdata: builds the complete game folder from the sources of data/.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -35,6 +36,14 @@ bool ReadTsv(const fs::path& path, TsvRows* rows, std::string* error) {
     rows->push_back(std::move(cells));
     start = end + 1;
   }
+  return true;
+}
+
+bool ParseInt(const std::string& text, int low, int high, int* value) {
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || v < low || v > high) return false;
+  *value = static_cast<int>(v);
   return true;
 }
 

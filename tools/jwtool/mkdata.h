@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 using TsvRows = std::vector<std::vector<std::string>>;
 // Reads a UTF-8 tab-separated file (LF or CR LF); false with the reason.
 bool ReadTsv(const fs::path& path, TsvRows* rows, std::string* error);
+// A cell that is a decimal number from low to high.
+bool ParseInt(const std::string& text, int low, int high, int* value);
 
 struct MkData {
   fs::path source;  // the data/ folder

@@ -1,34 +1,12 @@
 // The font set of the data set, rendered from free TrueType fonts: the fonts that draw texts
 // hold every character the tables use and the printable ASCII characters; the Latin fonts
 // hold printable ASCII only. Keeping to these characters keeps the build quick.
-#include <cstdio>
-#include <cstdlib>
-
 #include "jwtool/big5.h"
 #include "jwtool/font_build.h"
 #include "jwtool/mkdata.h"
 #include "newlib/fonts.h"
 
 namespace jwtool {
-namespace {
-
-bool Number(const std::string& text, int* value) {
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end || v < 0 || v > 100000) return false;
-  *value = static_cast<int>(v);
-  return true;
-}
-
-std::string CodeText(int code) {
-  char bytes[3] = {static_cast<char>(code < 256 ? code : code >> 8),
-                   static_cast<char>(code < 256 ? 0 : code & 0xFF), 0};
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "%04X", code);
-  return "\"" + Big5ToUtf8(bytes) + "\" (" + hex + ")";
-}
-
-}  // namespace
 
 bool MakeFonts(MkData& data, std::string* error) {
   const fs::path description = data.source / "fonts.txt";
@@ -46,8 +24,8 @@ bool MakeFonts(MkData& data, std::string* error) {
     if (row.size() == 1 && row[0].empty()) continue;
     const std::string where = description.string() + ":" + std::to_string(r + 1) + ": ";
     FontSpec spec;
-    if (row.size() < 5 || !Number(row[2], &spec.face) || !Number(row[3], &spec.cell) ||
-        (row[4] != "texts" && row[4] != "ascii")) {
+    if (row.size() < 5 || !ParseInt(row[2], 0, 1000, &spec.face) ||
+        !ParseInt(row[3], 1, 1000, &spec.cell) || (row[4] != "texts" && row[4] != "ascii")) {
       *error = where + "a font is name, file, face, cell and glyphs (texts or ascii)";
       return false;
     }

@@ -107,14 +107,6 @@ const std::map<std::string, std::function<void(Canvas&, const Colours&)>>& Shape
   return shapes;
 }
 
-bool ParseInt(const std::string& text, int low, int high, int* value) {
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end || v < low || v > high) return false;
-  *value = static_cast<int>(v);
-  return true;
-}
-
 bool ParseColour(const std::string& text, Colour* colour) {
   if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
     return false;
