@@ -4,23 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "a_lib/a_bytes.h"
 #include "a_lib/a_util.h"
 
-namespace {
-
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool ApkgGoodName(const std::string& name) {
   if (name.empty() || name.size() >= kApkgNameField || name == "." || name == "..") return false;
@@ -46,8 +33,8 @@ bool ApkgReadDirectory(a_file& package, std::vector<ApkgItem>* items, int* skipp
   uint8_t header[kApkgHeaderSize];
   if (!package.Seek(0) || package.Read(header, kApkgHeaderSize) != kApkgHeaderSize) return false;
   if (std::memcmp(header, "APKG", 4) != 0) return false;
-  int64_t offset = Get32(header + 4);
-  int64_t count = Get32(header + 8);
+  int64_t offset = GetLE32(header + 4);
+  int64_t count = GetLE32(header + 8);
   if (offset > file_size || count > (file_size - offset) / kApkgEntrySize) return false;
   int bytes = static_cast<int>(count * kApkgEntrySize);
   std::vector<uint8_t> directory(static_cast<size_t>(bytes));
@@ -58,8 +45,8 @@ bool ApkgReadDirectory(a_file& package, std::vector<ApkgItem>* items, int* skipp
   for (int64_t i = 0; i < count; ++i) {
     const uint8_t* entry = directory.data() + i * kApkgEntrySize;
     const void* end = std::memchr(entry, 0, kApkgNameField);
-    int64_t start = Get32(entry + kApkgNameField);
-    int64_t size = Get32(entry + kApkgNameField + 4);
+    int64_t start = GetLE32(entry + kApkgNameField);
+    int64_t size = GetLE32(entry + kApkgNameField + 4);
     if (!end || start + size > file_size) {
       if (skipped) ++*skipped;
       continue;
@@ -141,13 +128,13 @@ bool ApkgWriter::Finish() {
   for (const ApkgItem& item : items_) {
     uint8_t entry[kApkgEntrySize] = {};
     std::memcpy(entry, item.name.data(), item.name.size());
-    Put32(entry + kApkgNameField, static_cast<uint32_t>(item.offset));
-    Put32(entry + kApkgNameField + 4, static_cast<uint32_t>(item.size));
+    PutLE32(entry + kApkgNameField, static_cast<uint32_t>(item.offset));
+    PutLE32(entry + kApkgNameField + 4, static_cast<uint32_t>(item.size));
     if (file_.Write(entry, kApkgEntrySize) != kApkgEntrySize) return Fail("write failed");
   }
   uint8_t header[kApkgHeaderSize] = {'A', 'P', 'K', 'G'};
-  Put32(header + 4, static_cast<uint32_t>(end_));
-  Put32(header + 8, static_cast<uint32_t>(items_.size()));
+  PutLE32(header + 4, static_cast<uint32_t>(end_));
+  PutLE32(header + 8, static_cast<uint32_t>(items_.size()));
   if (!file_.Seek(0) || file_.Write(header, kApkgHeaderSize) != kApkgHeaderSize)
     return Fail("write failed");
   if (!file_.Close()) {

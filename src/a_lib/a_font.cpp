@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "a_lib/a_bytes.h"
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
 
@@ -17,10 +18,6 @@ a_lock glyph_lock(".f1.");
 // the target (16-bit colour + alpha for a 16-bit target, blue, green, red, alpha for 32).
 a_surface work_mask;
 a_surface work_layer;
-
-int32_t I32(const uint8_t* p) {
-  return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Draws glyph `code` with its cell's top-left corner at (x, y).
 void DrawGlyph(a_font* font, a_surface* target, int x, int y, int code, uint32_t colour) {
@@ -98,14 +95,14 @@ int LoadFont(a_font* font, const char* name) {
     a_log("font %s: the .fts header is short", name);
     return 0;
   }
-  int cell = I32(header);
+  int cell = GetLE32s(header);
   if (cell <= 0 || cell > kFontMaxCell) {
     a_log("font %s: cell size %d is out of range", name, cell);
     return 0;
   }
   if (!font->cache.Open(name, kFontSlots, 0)) return 0;
   font->cell = cell;
-  font->encoding = I32(header + 4);
+  font->encoding = GetLE32s(header + 4);
   font->loaded = true;
   std::strcpy(font->name, upper);
   return 1;

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "a_lib/a_bytes.h"
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
 #include "platform/platform.h"
@@ -33,29 +34,19 @@ std::string Path(const char* name, const char* ext) {
   return std::string(name) + ext;
 }
 
-int16_t I16(const uint8_t* p) {
-  return static_cast<int16_t>(p[0] | p[1] << 8);
-}
-uint16_t U16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t U32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 // Reads the header at the start of `b` into f; false when its fields cannot describe a frame
 // of `packed` bytes lying in the `room` bytes after the header.
 bool ParseHeader(const uint8_t* b, int64_t room, a_frame* f, uint32_t* packed) {
   a_frame h;
-  h.x_offset = I16(b);
-  h.y_offset = I16(b + 2);
-  h.width = U16(b + 4);
-  h.height = U16(b + 6);
-  h.bits = U16(b + 8);
-  h.spans = U16(b + 10);
-  h.kind = I16(b + 12);
-  h.size = U32(b + 14);
-  uint32_t p = U32(b + 18);
+  h.x_offset = GetLE16s(b);
+  h.y_offset = GetLE16s(b + 2);
+  h.width = GetLE16(b + 4);
+  h.height = GetLE16(b + 6);
+  h.bits = GetLE16(b + 8);
+  h.spans = GetLE16(b + 10);
+  h.kind = GetLE16s(b + 12);
+  h.size = GetLE32(b + 14);
+  uint32_t p = GetLE32(b + 18);
   if (h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32) return false;
   if (h.kind < -1 || h.kind > 1) return false;
   if (p > room) return false;
@@ -77,9 +68,9 @@ bool ReadOffset(const char* name, int index, int32_t* offset) {
   if (idx.OpenRO(Path(name, ".idx1").c_str())) {
     uint8_t b[4];
     int64_t entries = (static_cast<int64_t>(idx.Size()) - 4) / 4;
-    if (idx.Read(b, 4) == 4 && index < static_cast<int32_t>(U32(b)) && index < entries &&
+    if (idx.Read(b, 4) == 4 && index < static_cast<int32_t>(GetLE32(b)) && index < entries &&
         idx.Seek(4 + 4 * index) && idx.Read(b, 4) == 4) {
-      *offset = static_cast<int32_t>(U32(b));
+      *offset = static_cast<int32_t>(GetLE32(b));
       ok = *offset >= 0;
     }
     idx.Close();
@@ -182,7 +173,7 @@ bool SizesFromIndex(const char* name, const int32_t* offsets, int n, uint32_t* s
   bool ok = ch.Size() == 4ll * n && ch.Read(sizes, 4 * n) == 4 * n;
   ch.Close();
   for (int i = 0; ok && i < n; ++i) {
-    sizes[i] = U32(reinterpret_cast<const uint8_t*>(sizes + i));
+    sizes[i] = GetLE32(reinterpret_cast<const uint8_t*>(sizes + i));
     if ((offsets[i] < 0 && sizes[i] != 0) || sizes[i] > kMaxFrameBytes) ok = false;
   }
   return ok;
@@ -244,7 +235,7 @@ int FrameCount(const char* name) {
     uint8_t b[4];
     int64_t entries = (static_cast<int64_t>(idx.Size()) - 4) / 4;
     if (idx.Read(b, 4) == 4) {
-      int32_t count = static_cast<int32_t>(U32(b));
+      int32_t count = static_cast<int32_t>(GetLE32(b));
       n = static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(count, entries), 0, INT_MAX));
     }
     idx.Close();
@@ -314,7 +305,7 @@ int a_pic::Open(const char* name, int slots, int slot_size) {
       for (int i = 0; i < n; ++i) {
         uint8_t b[4];
         if (idx.Read(b, 4) != 4) break;
-        offsets_[i] = static_cast<int32_t>(U32(b));
+        offsets_[i] = static_cast<int32_t>(GetLE32(b));
         if (offsets_[i] < -1) offsets_[i] = -1;
       }
     }

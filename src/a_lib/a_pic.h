@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "a_lib/a_bytes.h"
 #include "a_lib/a_graph.h"
 
 // Loads of frames that own their data, and releases of such frames.
@@ -110,9 +111,9 @@ bool WalkSpans(const a_frame& f, Span&& span) {
   int64_t x = 0, y = 0;
   for (int s = 0; s < f.spans; ++s) {
     if (left < 6) return false;
-    int16_t dx = static_cast<int16_t>(p[0] | p[1] << 8);
-    int16_t dy = static_cast<int16_t>(p[2] | p[3] << 8);
-    int16_t n = static_cast<int16_t>(p[4] | p[5] << 8);
+    int16_t dx = GetLE16s(p);
+    int16_t dy = GetLE16s(p + 2);
+    int16_t n = GetLE16s(p + 4);
     p += 6;
     left -= 6;
     x += dx;

@@ -2,15 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "a_lib/a_bytes.h"
 
-uint16_t Get16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+namespace {
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
@@ -26,12 +20,12 @@ void PutId(std::vector<uint8_t>& out, const char* id) {
 
 WaveFormat ReadFormat(const uint8_t* p) {
   WaveFormat f;
-  f.tag = Get16(p);
-  f.channels = Get16(p + 2);
-  f.rate = Get32(p + 4);
-  f.bytes_per_second = Get32(p + 8);
-  f.block_align = Get16(p + 12);
-  f.bits = Get16(p + 14);
+  f.tag = GetLE16(p);
+  f.channels = GetLE16(p + 2);
+  f.rate = GetLE32(p + 4);
+  f.bytes_per_second = GetLE32(p + 8);
+  f.block_align = GetLE16(p + 12);
+  f.bits = GetLE16(p + 14);
   return f;
 }
 
@@ -50,7 +44,7 @@ bool FindChunk(const uint8_t* image, size_t begin, size_t end, const char* id, s
                uint32_t& size) {
   size_t at = begin;
   while (at <= end && end - at >= 8) {
-    uint32_t n = Get32(image + at + 4);
+    uint32_t n = GetLE32(image + at + 4);
     size_t start = at + 8;
     bool inside = n <= end - start;
     if (std::memcmp(image + at, id, 4) == 0) {
@@ -73,7 +67,7 @@ bool ParseWave(const uint8_t* image, size_t size, WaveView& out) {
   if (!image || size < 12 || std::memcmp(image, "RIFF", 4) != 0 ||
       std::memcmp(image + 8, "WAVE", 4) != 0)
     return false;
-  uint64_t riff_end = 8 + static_cast<uint64_t>(Get32(image + 4));
+  uint64_t riff_end = 8 + static_cast<uint64_t>(GetLE32(image + 4));
   size_t end = riff_end < size ? static_cast<size_t>(riff_end) : size;
   if (end < 12) return false;
   size_t body;
@@ -82,7 +76,7 @@ bool ParseWave(const uint8_t* image, size_t size, WaveView& out) {
   WaveFormat format = ReadFormat(image + body);
   if (format.tag != kWaveFormatPcm) {
     if (n < 18) return false;
-    format.extra = Get16(image + body + 16);
+    format.extra = GetLE16(image + body + 16);
     if (format.extra > n - 18) return false;
   }
   if (!FindChunk(image, 12, end, "data", body, n)) return false;
@@ -95,8 +89,8 @@ bool ParseWave(const uint8_t* image, size_t size, WaveView& out) {
 bool ParseWbv(const uint8_t* image, size_t size, WaveView& out) {
   if (!image || size < static_cast<size_t>(kWbvHeaderSize)) return false;
   WaveFormat format = ReadFormat(image);
-  format.extra = Get16(image + 16);
-  uint32_t n = Get32(image + kWaveFormatSize);
+  format.extra = GetLE16(image + 16);
+  uint32_t n = GetLE32(image + kWaveFormatSize);
   if (n > size - kWbvHeaderSize) return false;
   out.format = format;
   out.data = image + kWbvHeaderSize;

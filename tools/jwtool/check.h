@@ -10,13 +10,6 @@
 
 namespace jwtool {
 
-// A little-endian 32-bit integer of a file's bytes.
-inline int32_t ReadInt32(const unsigned char* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-
 class CheckReport {
  public:
   void Add(const std::string& path, const std::string& what);

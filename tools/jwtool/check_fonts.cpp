@@ -1,6 +1,7 @@
 // The font set of a game folder, and the glyphs of every drawn text in it.
 #include <cstring>
 
+#include "a_lib/a_bytes.h"
 #include "a_lib/a_file.h"
 #include "a_lib/a_font.h"
 #include "a_lib/a_pic.h"
@@ -59,7 +60,7 @@ std::vector<CheckFont> CheckFonts(const GameFolder& folder, CheckReport* report)
       report->Add(fts, "holds " + std::to_string(bytes.size()) + " bytes, not the " +
                            std::to_string(kFontHeaderBytes) + " of a font header");
     } else {
-      const int cell = ReadInt32(bytes.data()), encoding = ReadInt32(bytes.data() + 4);
+      const int cell = GetLE32s(bytes.data()), encoding = GetLE32s(bytes.data() + 4);
       if (cell < 1 || cell > kFontMaxCell)
         report->Add(fts, "cell size " + std::to_string(cell) + " is not 1 to " +
                              std::to_string(kFontMaxCell));
@@ -70,16 +71,16 @@ std::vector<CheckFont> CheckFonts(const GameFolder& folder, CheckReport* report)
     }
     if (!ReadAll(folder, idx, &bytes)) {
       report->Add(idx, "cannot be opened, neither on disk nor in its folder's package");
-    } else if (bytes.size() < 4 || ReadInt32(bytes.data()) < 1) {
+    } else if (bytes.size() < 4 || GetLE32s(bytes.data()) < 1) {
       report->Add(idx, "the font has no frames");
     } else {
-      const size_t count = static_cast<size_t>(ReadInt32(bytes.data()));
+      const size_t count = static_cast<size_t>(GetLE32s(bytes.data()));
       const size_t held = (bytes.size() - 4) / 4;
       if (held < count)
         report->Add(idx, "holds " + std::to_string(held) + " of its " + std::to_string(count) +
                              " frame offsets");
       for (size_t i = 0; i < count && i < held; ++i)
-        font.offsets.push_back(ReadInt32(bytes.data() + 4 + 4 * i));
+        font.offsets.push_back(GetLE32s(bytes.data() + 4 + 4 * i));
       font.usable = header;
     }
     if (font.usable) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "a_lib/a_bytes.h"
 #include "a_lib/a_filepkg.h"
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
@@ -33,7 +34,7 @@ void CheckPackage(const fs::path& file, const std::string& path, CheckReport* re
     return report->Add(path, "is shorter than a package header");
   if (std::memcmp(header, "APKG", 4) != 0)
     return report->Add(path, "is not a package (it does not begin with APKG)");
-  const int64_t directory = ReadInt32(header + 4), count = ReadInt32(header + 8);
+  const int64_t directory = GetLE32s(header + 4), count = GetLE32s(header + 8);
   if (count < 0 || directory < kApkgHeaderSize ||
       directory + count * kApkgEntrySize > static_cast<int64_t>(size))
     return report->Add(path, "its directory of " + std::to_string(count) + " entries at " +
@@ -56,8 +57,7 @@ void CheckPackage(const fs::path& file, const std::string& path, CheckReport* re
     const std::string name(reinterpret_cast<const char*>(e));
     const std::string named = entry + " \"" + name + "\"";
     if (!ApkgGoodName(name)) report->Add(path, named + ": not a plain file name");
-    const int64_t offset = ReadInt32(e + kApkgNameField),
-                  length = ReadInt32(e + kApkgNameField + 4);
+    const int64_t offset = GetLE32s(e + kApkgNameField), length = GetLE32s(e + kApkgNameField + 4);
     if (offset < 0 || length < 0 || offset + length > static_cast<int64_t>(size))
       report->Add(path, named + ": its " + std::to_string(length) + " bytes at " +
                             std::to_string(offset) + " lie outside the file (" +
