@@ -69,7 +69,10 @@ int RunPlaceholder(uint16_t colour, Texts texts, std::initializer_list<Choice> c
       a_rect r = BoxRect(i++);
       bool clicked =
           input.left == kButtonReleased && InRect(r.left, r.top, r.right - 1, r.bottom - 1);
-      if (clicked || (plat::AsyncKeyState(c.key) & 1)) return c.result;
+      if (clicked || (plat::AsyncKeyState(c.key) & 1)) {
+        sound.PlaySoundNumber(0);  // the pointing sound of a chosen button
+        return c.result;
+      }
     }
     Draw(colour, texts, choices);
     present.full_redraw = true;
