@@ -13,6 +13,7 @@
 #include "newlib/input.h"
 #include "newlib/text.h"
 #include "platform/platform.h"
+#include "rules/character.h"
 
 namespace {
 
@@ -141,8 +142,9 @@ void RunBattle(int stage) {
 void allocate_tables() {}
 void free_tables() {}
 void load_game_data() {
-  load_hint_texts();
+  characters.LoadRoster();
   load_status_table();
+  load_hint_texts();
 }
 void new_game() {}
 void load_game(int) {}
