@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class CExecl;
+
 namespace jwtool {
 
 class CheckReport {
@@ -47,6 +49,22 @@ class GameFolder {
  private:
   std::string dir_;
 };
+
+// Reading the cells of a table, each reporting what the game would get wrong.
+// Quoted: a Big5 text in quotes, as UTF-8, for a problem line.
+std::string Quoted(const char* big5);
+// Opens a table; a file that is neither on disk nor in its package is a problem of its own.
+bool OpenTable(const GameFolder& folder, const std::string& path, CExecl* table,
+               CheckReport* report);
+// A text cell the game draws: not longer than its field of `bytes`; kept for the glyph check.
+void TextCell(const std::string& path, const CExecl& table, int row, int column, int bytes,
+              std::vector<DrawnText>* texts, CheckReport* report);
+// A number cell: present and written as a whole number.
+bool NumberCell(const std::string& path, const CExecl& table, int row, int column, int* value,
+                CheckReport* report);
+// A value within low .. high; `what` names it in the problem line.
+void InRange(const std::string& path, int row, int column, int value, int low, int high,
+             const std::string& what, CheckReport* report);
 
 // The checks, each adding its problems to the report.
 void CheckPackages(const GameFolder& folder, CheckReport* report);

@@ -29,43 +29,11 @@ constexpr Range kManRanges[] = {
     {36, 0, 100, "a resistance"}, {67, 0, 1, "the battle flag"},
 };
 
-bool Open(const GameFolder& folder, const std::string& path, CExecl* table, CheckReport* report) {
-  a_file file;
-  if (!file.OpenRO(folder.Path(path).c_str())) {
-    report->Add(path, "cannot be opened, neither on disk nor in its folder's package");
-    return false;
-  }
-  file.Close();
-  return table->Open(folder.Path(path).c_str()) == 1;
-}
-
-// A cell the loader reads as a number: present and written as a whole number.
-bool Whole(const std::string& path, const CExecl& t, int row, int column, int* value,
-           CheckReport* report) {
-  const char* text = t.CellText(column, row);
-  const char* digits = *text == '-' ? text + 1 : text;
-  bool whole = column < t.CellCount(row) && *digits;
-  for (const char* p = digits; whole && *p; ++p) whole = *p >= '0' && *p <= '9';
-  if (!whole || !CExecl::Number(text, value)) {
-    report->Add(path, row, column, "\"" + std::string(text) + "\" is not a whole number");
-    return false;
-  }
-  return true;
-}
-
-void InRange(const std::string& path, int row, int column, int value, int low, int high,
-             const std::string& what, CheckReport* report) {
-  if (value < low || value > high)
-    report->Add(path, row, column,
-                what + " " + std::to_string(value) + " is not " + std::to_string(low) + ".." +
-                    std::to_string(high));
-}
-
 // Each table holds characters 0 .. count - 1 on rows 2 .. count + 1: the loaders read up to
 // the row of the last one and index the roster by the number.
 bool CharacterNumber(const std::string& path, const CExecl& t, int row, CheckReport* report) {
   int c;
-  if (!Whole(path, t, row, 0, &c, report)) return false;
+  if (!NumberCell(path, t, row, 0, &c, report)) return false;
   if (c != row - kFirstRow) {
     report->Add(path, row, 0,
                 "character " + std::to_string(c) + " where character " +
@@ -78,7 +46,7 @@ bool CharacterNumber(const std::string& path, const CExecl& t, int row, CheckRep
 void CheckManData(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report) {
   const std::string path = DataPath("mandata.txt");
   CExecl t;
-  if (!Open(folder, path, &t, report)) return;
+  if (!OpenTable(folder, path, &t, report)) return;
   for (int c = 0; c < Edition().characters; ++c) {
     const int row = kFirstRow + c;
     if (row >= t.RowCount()) {
@@ -96,7 +64,7 @@ void CheckManData(const GameFolder& folder, std::vector<DrawnText>* texts, Check
     int values[kManColumns] = {};
     bool all = true;
     for (int column = 2; column < kManColumns; ++column)
-      all &= Whole(path, t, row, column, &values[column], report);
+      all &= NumberCell(path, t, row, column, &values[column], report);
     if (!all) continue;
     for (const Range& r : kManRanges)
       InRange(path, row, r.column, values[r.column], r.low, r.high, r.what, report);
@@ -111,7 +79,7 @@ void CheckManData(const GameFolder& folder, std::vector<DrawnText>* texts, Check
 void CheckManSkills(const GameFolder& folder, CheckReport* report) {
   const std::string path = DataPath("mankfdata.txt");
   CExecl t;
-  if (!Open(folder, path, &t, report)) return;
+  if (!OpenTable(folder, path, &t, report)) return;
   for (int c = 0; c < Edition().characters; ++c) {
     const int row = kFirstRow + c;
     if (row >= t.RowCount()) {
@@ -122,7 +90,7 @@ void CheckManSkills(const GameFolder& folder, CheckReport* report) {
     int known = 0;
     for (int column = 1; column < t.CellCount(row); ++column) {
       int k;
-      if (!Whole(path, t, row, column, &k, report)) break;
+      if (!NumberCell(path, t, row, column, &k, report)) break;
       if (k == -1) continue;
       InRange(path, row, column, k, 0, Edition().martial_skills - 1, "skill", report);
       ++known;
@@ -138,14 +106,14 @@ void CheckManBattleData(const GameFolder& folder, CheckReport* report) {
   if (!Edition().plus) return;
   const std::string path = "plusdata\\manbattledata.txt";
   CExecl t;
-  if (!Open(folder, path, &t, report)) return;
+  if (!OpenTable(folder, path, &t, report)) return;
   for (int c = 0; c < Edition().characters; ++c) {
     const int row = kFirstRow + c;
     int formation;
     if (row >= t.RowCount()) {
       report->Add(path, row, 0, "missing: the row of character " + std::to_string(c));
     } else if (CharacterNumber(path, t, row, report) &&
-               Whole(path, t, row, 2, &formation, report)) {
+               NumberCell(path, t, row, 2, &formation, report)) {
       InRange(path, row, 2, formation, 0, kFormationClasses - 1, "the formation class", report);
     }
   }
