@@ -35,6 +35,11 @@ struct MkData {
 // The host path of a game path inside a folder ("plusmsg\gamestr.ini" -> folder/plusmsg/...).
 fs::path GameFile(const fs::path& folder, const std::string& game_path);
 
+// Writes a UTF-8 table as the game table at game_path, in Big5 with CR LF, and adds its
+// characters to the font set's codes.
+bool WriteGameTable(MkData& data, const std::string& game_path, const std::string& utf8,
+                    std::string* error);
+
 // The generators: each writes its files under data.stage and returns false with the reason.
 bool MakeTables(MkData& data, std::string* error);
 bool MakePictures(MkData& data, std::string* error);

@@ -116,26 +116,6 @@ std::string ManDataRow(const Character& c) {
   return Join(cells);
 }
 
-bool WriteTable(MkData& data, const std::string& game_path, const std::string& utf8,
-                std::string* error) {
-  std::string big5, why;
-  if (!Utf8TableToBig5(utf8, &big5, &why)) {
-    *error = game_path + ":" + why;
-    return false;
-  }
-  const fs::path target = GameFile(data.stage, game_path);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  std::ofstream out(target, std::ios::binary);
-  out.write(big5.data(), static_cast<std::streamsize>(big5.size()));
-  if (!out.flush()) {
-    *error = target.string() + ": cannot be written";
-    return false;
-  }
-  AddTextCodes(big5, 0, &data.text_codes);
-  return true;
-}
-
 }  // namespace
 
 bool MakeCharacters(MkData& data, std::string* error) {
@@ -171,9 +151,9 @@ bool MakeCharacters(MkData& data, std::string* error) {
     mankfdata += kf + "\n";
     battledata += std::to_string(c.number) + "\t" + c.name + "\t" + std::to_string(c.cls) + "\n";
   }
-  return WriteTable(data, "plusdata\\mandata.txt", mandata, error) &&
-         WriteTable(data, "plusdata\\mankfdata.txt", mankfdata, error) &&
-         WriteTable(data, "plusdata\\manbattledata.txt", battledata, error);
+  return WriteGameTable(data, "plusdata\\mandata.txt", mandata, error) &&
+         WriteGameTable(data, "plusdata\\mankfdata.txt", mankfdata, error) &&
+         WriteGameTable(data, "plusdata\\manbattledata.txt", battledata, error);
 }
 
 }  // namespace jwtool
