@@ -89,9 +89,10 @@ int MkDataCommand(const Args& args) {
     return Fail(data.stage.string() + ": cannot create the staging folder: " + ec.message());
 
   std::string error;
-  bool ok = MakeTables(data, &error) && MakeItems(data, &error) && MakePictures(data, &error) &&
-            MakeFonts(data, &error) && (!audio || MakeAudio(data, &error)) &&
-            PackFolders(data.stage, &error) && Install(data.stage, out, &error);
+  bool ok = MakeTables(data, &error) && MakeCharacters(data, &error) && MakeItems(data, &error) &&
+            MakePictures(data, &error) && MakeFonts(data, &error) &&
+            (!audio || MakeAudio(data, &error)) && PackFolders(data.stage, &error) &&
+            Install(data.stage, out, &error);
   fs::remove_all(data.stage, ec);
   if (!ok) return Fail(error);
   std::printf("mkdata: %s built from %s\n", out.c_str(), data.source.c_str());
