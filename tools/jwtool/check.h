@@ -65,6 +65,9 @@ bool NumberCell(const std::string& path, const CExecl& table, int row, int colum
 // A value within low .. high; `what` names it in the problem line.
 void InRange(const std::string& path, int row, int column, int value, int low, int high,
              const std::string& what, CheckReport* report);
+// A number cell within low .. high, both reported as above; the value read goes to `value`.
+bool RangeCell(const std::string& path, const CExecl& table, int row, int column, int low, int high,
+               const char* what, int* value, CheckReport* report);
 
 // The checks, each adding its problems to the report.
 void CheckPackages(const GameFolder& folder, CheckReport* report);
@@ -74,6 +77,8 @@ std::vector<CheckFont> CheckFonts(const GameFolder& folder, CheckReport* report)
 std::vector<DrawnText> CheckTexts(const GameFolder& folder, CheckReport* report);
 // The character tables; adds the names to the drawn texts.
 void CheckCharacters(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The item tables; adds the texts the game draws from them.
+void CheckItems(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // Every character of every drawn text has a glyph in every font that may draw it.
 void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);

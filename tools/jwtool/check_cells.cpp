@@ -74,4 +74,11 @@ void InRange(const std::string& path, int row, int column, int value, int low, i
                     std::to_string(high));
 }
 
+bool RangeCell(const std::string& path, const CExecl& table, int row, int column, int low, int high,
+               const char* what, int* value, CheckReport* report) {
+  if (!NumberCell(path, table, row, column, value, report)) return false;
+  InRange(path, row, column, *value, low, high, what, report);
+  return *value >= low && *value <= high;
+}
+
 }  // namespace jwtool
