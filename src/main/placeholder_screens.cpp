@@ -14,6 +14,7 @@
 #include "newlib/text.h"
 #include "platform/platform.h"
 #include "rules/character.h"
+#include "rules/items.h"
 
 namespace {
 
@@ -143,6 +144,10 @@ void allocate_tables() {}
 void free_tables() {}
 void load_game_data() {
   characters.LoadRoster();
+  LoadEquipment();
+  LoadMedicines();
+  LoadRecipes();
+  LoadMaterials();
   load_status_table();
   load_hint_texts();
 }
