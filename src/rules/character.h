@@ -192,6 +192,14 @@ class CCharacters {
   // Action 0 walk, 1 jump, 2..4 attacks, 5 healed, 6 hurt, 7 dying. `walkSound` and
   // `actionSound` come from the figure table row of the character's figure.
   static void PlayCharacterSound(int walkSound, int actionSound, int action);
+
+ private:
+  // ReloadCharacter's reading into any record; false when the table has no row for c.
+  bool ReadDefaultFields(int c, ManRecord* out);
 };
+
+// The sound file of a character action ("snd\walk%.3d.wav", ...); false for an action outside
+// 0..7 or a path that does not fit.
+bool CharacterSoundPath(int walkSound, int actionSound, int action, char* path, int size);
 
 extern CCharacters characters;
