@@ -14,6 +14,7 @@
 #include "a_lib/a_picwrite.h"
 #include "support/font_fixture.h"
 #include "support/test_support.h"
+#include "tools/skill_tables.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ struct Folder {
          {"kfhint_base.txt", "kfhint_key.txt", "equiphint_base.txt", "medichint_base.txt"})
       Write(std::string("plusmsg\\") + hint, Table(Hints()));
     Write("plusdata\\statusdata.txt", Table(Status()));
+    for (const auto& [path, bytes] : jwtest::SkillTables()) Write(path, bytes);
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class CExecl;
+
 namespace jwtool {
 
 // A little-endian 32-bit integer of a file's bytes.
@@ -55,6 +57,16 @@ class GameFolder {
   std::string dir_;
 };
 
+// Opens a table of the folder; a missing file is a problem of its own.
+bool OpenTable(const GameFolder& folder, const std::string& path, CExecl* table,
+               CheckReport* report);
+// A text cell the game draws: not longer than its field. Adds it to the drawn texts.
+void TextCell(const std::string& path, const CExecl& table, int row, int column, int bytes,
+              std::vector<DrawnText>* texts, CheckReport* report);
+// A number cell: reports a cell that is missing or not written as a whole number.
+bool NumberCell(const std::string& path, const CExecl& table, int row, int column, int* value,
+                CheckReport* report);
+
 // The checks, each adding its problems to the report.
 void CheckPackages(const GameFolder& folder, CheckReport* report);
 void CheckCursor(const GameFolder& folder, CheckReport* report);
@@ -64,5 +76,7 @@ std::vector<DrawnText> CheckTexts(const GameFolder& folder, CheckReport* report)
 // Every character of every drawn text has a glyph in every font that may draw it.
 void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);
+// The skill and skill-book tables; adds the skill names to the drawn texts.
+void CheckSkills(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 
 }  // namespace jwtool

@@ -67,6 +67,17 @@ std::string Quoted(const char* big5) {
   return "\"" + Big5ToUtf8(big5) + "\"";
 }
 
+// Whether a cell is written as a whole number: an optional minus sign and digits.
+bool WholeNumber(const char* text) {
+  if (*text == '-') ++text;
+  if (!*text) return false;
+  for (; *text; ++text)
+    if (*text < '0' || *text > '9') return false;
+  return true;
+}
+
+}  // namespace
+
 // Opens a table; a missing file is a problem of its own.
 bool OpenTable(const GameFolder& folder, const std::string& path, CExecl* table,
                CheckReport* report) {
@@ -91,15 +102,6 @@ void TextCell(const std::string& path, const CExecl& table, int row, int column,
   texts->push_back(DrawnText{path, row, column, text});
 }
 
-// Whether a cell is written as a whole number: an optional minus sign and digits.
-bool WholeNumber(const char* text) {
-  if (*text == '-') ++text;
-  if (!*text) return false;
-  for (; *text; ++text)
-    if (*text < '0' || *text > '9') return false;
-  return true;
-}
-
 // A number cell: reports a cell that is missing or not written as a whole number.
 bool NumberCell(const std::string& path, const CExecl& table, int row, int column, int* value,
                 CheckReport* report) {
@@ -117,6 +119,8 @@ bool NumberCell(const std::string& path, const CExecl& table, int row, int colum
   }
   return true;
 }
+
+namespace {
 
 void CheckGameTexts(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report) {
   const std::string path = MsgPath("gamestr.ini");
