@@ -2,6 +2,7 @@
 #include "rules/skills.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -154,6 +155,18 @@ int Saturate(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, 0, INT32_MAX));
 }
 
+// A cost: times the character's rate where one is given, then with the unit's pair of codes;
+// never below 0.
+int Cost(const SkillBattle* battle, int64_t cost, const int32_t* rate, int unit, int up) {
+  if (rate) cost = cost * *rate / 100;
+  if (battle && unit >= 0) {
+    int p, f;
+    PairModifier(*battle, unit, up, &p, &f);
+    cost = cost + cost * p / 100 + f;
+  }
+  return Saturate(cost);
+}
+
 bool ValidSkill(int k) {
   return k >= 0 && k < kSkillSlots;
 }
@@ -237,38 +250,17 @@ void CSkills::LearnFromBook(int c, int k, int32_t* learned) const {
 }
 
 int CSkills::SkillHpCost(int k, const ManRecord*, int unit) const {
-  int64_t c = SkillRecord(k).hpCost;
-  if (battle_ && unit >= 0) {
-    int p, f;
-    PairModifier(*battle_, unit, kCodeHpCostUp, &p, &f);
-    c = c + c * p / 100 + f;
-  }
-  return Saturate(c);
+  return Cost(battle_, SkillRecord(k).hpCost, nullptr, unit, kCodeHpCostUp);
 }
-
-namespace {
-
-// The inner-energy and rage costs: the character's rate, then the unit's pair of codes.
-int RatedCost(const SkillBattle* battle, int64_t cost, const int32_t* rate, int unit, int up) {
-  if (rate) cost = cost * *rate / 100;
-  if (battle && unit >= 0) {
-    int p, f;
-    PairModifier(*battle, unit, up, &p, &f);
-    cost = cost + cost * p / 100 + f;
-  }
-  return Saturate(cost);
-}
-
-}  // namespace
 
 int CSkills::SkillMpCost(int k, const ManRecord* man, int unit) const {
-  return RatedCost(battle_, SkillRecord(k).mpCost, man ? &man->mpCostRate : nullptr, unit,
-                   kCodeMpCostUp);
+  return Cost(battle_, SkillRecord(k).mpCost, man ? &man->mpCostRate : nullptr, unit,
+              kCodeMpCostUp);
 }
 
 int CSkills::SkillRageCost(int k, const ManRecord* man, int unit) const {
-  return RatedCost(battle_, SkillRecord(k).rageCost, man ? &man->rageCostRate : nullptr, unit,
-                   kCodeRageCostUp);
+  return Cost(battle_, SkillRecord(k).rageCost, man ? &man->rageCostRate : nullptr, unit,
+              kCodeRageCostUp);
 }
 
 int CSkills::SkillCooldown(int k, const ManRecord* man) const {
@@ -343,14 +335,14 @@ void CSkills::ApplySkillCosts(int a, int k) {
   if (!battle_ || !ValidSkill(k)) return;
   ManRecord* man = battle_->UnitCharacter(a);
   if (!man) return;
-  struct Cost {
+  struct Payment {
     SkillVital vital;
     int amount;
   };
-  const Cost costs[] = {{kVitalHp, SkillHpCost(k, man, a)},
-                        {kVitalMp, SkillMpCost(k, man, a)},
-                        {kVitalRage, SkillRageCost(k, man, a)}};
-  for (const Cost& cost : costs) {
+  const Payment costs[] = {{kVitalHp, SkillHpCost(k, man, a)},
+                           {kVitalMp, SkillMpCost(k, man, a)},
+                           {kVitalRage, SkillRageCost(k, man, a)}};
+  for (const Payment& cost : costs) {
     int current = 0, maximum = 0;
     battle_->Vital(a, cost.vital, &current, &maximum);
     int64_t left = static_cast<int64_t>(current) - cost.amount;

@@ -1,5 +1,6 @@
 // The skill tables of a game folder (kfdata, exkfdata and their enemy pairs) and the skill-book
 // table, against the rows and cells their loaders read and the skills the game names itself.
+#include <iterator>
 #include <string>
 #include <vector>
 
