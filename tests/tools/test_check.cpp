@@ -77,6 +77,21 @@ struct Folder {
     for (int k = 0; k < 96; ++k) rows.push_back({std::to_string(k), "s", "1", "2", "3", "0", "0"});
     return rows;
   }
+  // The character tables 0 mandata, 1 mankfdata, 2 manbattledata for characters 0..85; every
+  // number cell 1 is within the range of its column.
+  Rows Characters(int table) const {
+    Rows rows{{"t"}, {"t"}};
+    for (int c = 0; c < 86; ++c) {
+      if (table == 0) {
+        rows.push_back({std::to_string(c), "n" + std::to_string(c)});
+        rows.back().resize(68, "1");
+      } else {
+        rows.push_back({std::to_string(c), table == 1 ? "1" : "n", "1"});
+        if (table == 1) rows.back().pop_back();
+      }
+    }
+    return rows;
+  }
   bool Font(const std::string& name, const std::map<int, jwtest::Glyph>& glyphs) const {
     const fs::path base = File(std::string("plusfont\\") + name);
     fs::create_directories(base.parent_path());
@@ -108,6 +123,9 @@ struct Folder {
          {"kfhint_base.txt", "kfhint_key.txt", "equiphint_base.txt", "medichint_base.txt"})
       Write(std::string("plusmsg\\") + hint, Table(Hints()));
     Write("plusdata\\statusdata.txt", Table(Status()));
+    Write("plusdata\\mandata.txt", Table(Characters(0)));
+    Write("plusdata\\mankfdata.txt", Table(Characters(1)));
+    Write("plusdata\\manbattledata.txt", Table(Characters(2)));
     for (const auto& [path, bytes] : jwtest::SkillTables()) Write(path, bytes);
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
@@ -253,6 +271,33 @@ const Damage kDamages[] = {
        f.Font("arial20_5", Glyphs(false, {'%'}));
        return std::vector<std::string>{
            "plusfont\\arial20_5: has no glyph for \"%\" (25), which numbers use"};
+     }},
+    {"character rows out of order, a long name, a bad element and a text number",
+     [](const Folder& f) {
+       Rows rows = f.Characters(0);
+       rows[7][0] = "6";
+       rows[3][1] = "abcdefghijkl";
+       rows[2][7] = "3";
+       rows[4][11] = "x";
+       f.Write("plusdata\\mandata.txt", Table(rows));
+       return std::vector<std::string>{
+           "plusdata\\mandata.txt:2:7: the element 3 is not 0..2",
+           "plusdata\\mandata.txt:3:1: the name has 12 bytes; it is kept to 11",
+           "plusdata\\mandata.txt:4:11: \"x\" is not a whole number",
+           "plusdata\\mandata.txt:7:0: character 6 where character 5 belongs"};
+     }},
+    {"a skill that does not exist, a missing character and a bad formation class",
+     [](const Folder& f) {
+       Rows kf = f.Characters(1), battle = f.Characters(2);
+       kf[2].push_back("178");
+       kf.pop_back();
+       battle[5][2] = "8";
+       f.Write("plusdata\\mankfdata.txt", Table(kf));
+       f.Write("plusdata\\manbattledata.txt", Table(battle));
+       return std::vector<std::string>{
+           "plusdata\\mankfdata.txt:2:2: skill 178 is not 0..177",
+           "plusdata\\mankfdata.txt:87:0: missing: the row of character 85",
+           "plusdata\\manbattledata.txt:5:2: the formation class 8 is not 0..7"};
      }},
     {"a cursor frame larger than frame 0",
      [](const Folder& f) {

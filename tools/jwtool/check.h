@@ -73,6 +73,8 @@ void CheckCursor(const GameFolder& folder, CheckReport* report);
 std::vector<CheckFont> CheckFonts(const GameFolder& folder, CheckReport* report);
 // The text tables; returns the texts the game draws from them.
 std::vector<DrawnText> CheckTexts(const GameFolder& folder, CheckReport* report);
+// The character tables; adds the names to the drawn texts.
+void CheckCharacters(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // Every character of every drawn text has a glyph in every font that may draw it.
 void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);

@@ -79,6 +79,7 @@ int RunCheck(const Args& args) {
   CheckCursor(folder, &report);
   std::vector<CheckFont> fonts = CheckFonts(folder, &report);
   std::vector<DrawnText> texts = CheckTexts(folder, &report);
+  CheckCharacters(folder, &texts, &report);
   CheckSkills(folder, &texts, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;

@@ -1,0 +1,162 @@
+// The character tables of a game folder against the rows and cells the roster loader reads:
+// every character 0 .. count - 1 in order, the number cells, the ranges the rules rely on and
+// the skill numbers of the skill lists.
+#include <cstring>
+
+#include "a_lib/a_file.h"
+#include "jwtool/check.h"
+#include "newlib/CExecl.h"
+#include "newlib/edition.h"
+#include "rules/character.h"
+
+namespace jwtool {
+namespace {
+
+constexpr int kFirstRow = 2;
+constexpr int kManColumns = 68;
+constexpr int kTopCurve = 100;  // the growth columns 0..100
+constexpr int kFormationClasses = 8;
+
+struct Range {
+  int column, low, high;
+  const char* what;
+};
+constexpr Range kManRanges[] = {
+    {4, 1, 9, "the body kind"},   {6, 0, 8, "the sect"},
+    {7, 0, 2, "the element"},     {8, 1, kMaxLevelRows, "the level"},
+    {28, 0, 100, "the accuracy"}, {29, 0, 100, "the critical chance"},
+    {34, 0, 100, "a resistance"}, {35, 0, 100, "a resistance"},
+    {36, 0, 100, "a resistance"}, {67, 0, 1, "the battle flag"},
+};
+
+bool Open(const GameFolder& folder, const std::string& path, CExecl* table, CheckReport* report) {
+  a_file file;
+  if (!file.OpenRO(folder.Path(path).c_str())) {
+    report->Add(path, "cannot be opened, neither on disk nor in its folder's package");
+    return false;
+  }
+  file.Close();
+  return table->Open(folder.Path(path).c_str()) == 1;
+}
+
+// A cell the loader reads as a number: present and written as a whole number.
+bool Whole(const std::string& path, const CExecl& t, int row, int column, int* value,
+           CheckReport* report) {
+  const char* text = t.CellText(column, row);
+  const char* digits = *text == '-' ? text + 1 : text;
+  bool whole = column < t.CellCount(row) && *digits;
+  for (const char* p = digits; whole && *p; ++p) whole = *p >= '0' && *p <= '9';
+  if (!whole || !CExecl::Number(text, value)) {
+    report->Add(path, row, column, "\"" + std::string(text) + "\" is not a whole number");
+    return false;
+  }
+  return true;
+}
+
+void InRange(const std::string& path, int row, int column, int value, int low, int high,
+             const std::string& what, CheckReport* report) {
+  if (value < low || value > high)
+    report->Add(path, row, column,
+                what + " " + std::to_string(value) + " is not " + std::to_string(low) + ".." +
+                    std::to_string(high));
+}
+
+// Each table holds characters 0 .. count - 1 on rows 2 .. count + 1: the loaders read up to
+// the row of the last one and index the roster by the number.
+bool CharacterNumber(const std::string& path, const CExecl& t, int row, CheckReport* report) {
+  int c;
+  if (!Whole(path, t, row, 0, &c, report)) return false;
+  if (c != row - kFirstRow) {
+    report->Add(path, row, 0,
+                "character " + std::to_string(c) + " where character " +
+                    std::to_string(row - kFirstRow) + " belongs");
+    return false;
+  }
+  return true;
+}
+
+void CheckManData(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report) {
+  const std::string path = DataPath("mandata.txt");
+  CExecl t;
+  if (!Open(folder, path, &t, report)) return;
+  for (int c = 0; c < Edition().characters; ++c) {
+    const int row = kFirstRow + c;
+    if (row >= t.RowCount()) {
+      report->Add(path, row, 0, "missing: the row of character " + std::to_string(c));
+      continue;
+    }
+    if (!CharacterNumber(path, t, row, report)) continue;
+    const char* name = t.CellText(1, row);
+    if (!*name) report->Add(path, row, 1, "character " + std::to_string(c) + " has no name");
+    if (std::strlen(name) > kManNameBytes - 1)
+      report->Add(path, row, 1,
+                  "the name has " + std::to_string(std::strlen(name)) + " bytes; it is kept to " +
+                      std::to_string(kManNameBytes - 1));
+    texts->push_back(DrawnText{path, row, 1, name});
+    int values[kManColumns] = {};
+    bool all = true;
+    for (int column = 2; column < kManColumns; ++column)
+      all &= Whole(path, t, row, column, &values[column], report);
+    if (!all) continue;
+    for (const Range& r : kManRanges)
+      InRange(path, row, r.column, values[r.column], r.low, r.high, r.what, report);
+    for (int column = 46; column <= 64; ++column)
+      if (column != 58)
+        InRange(path, row, column, values[column], 0, kTopCurve, "the growth curve", report);
+    for (int column : {11, 12, 13})
+      InRange(path, row, column, values[column], 1, 999999, "the maximum", report);
+  }
+}
+
+void CheckManSkills(const GameFolder& folder, CheckReport* report) {
+  const std::string path = DataPath("mankfdata.txt");
+  CExecl t;
+  if (!Open(folder, path, &t, report)) return;
+  for (int c = 0; c < Edition().characters; ++c) {
+    const int row = kFirstRow + c;
+    if (row >= t.RowCount()) {
+      report->Add(path, row, 0, "missing: the row of character " + std::to_string(c));
+      continue;
+    }
+    if (!CharacterNumber(path, t, row, report)) continue;
+    int known = 0;
+    for (int column = 1; column < t.CellCount(row); ++column) {
+      int k;
+      if (!Whole(path, t, row, column, &k, report)) break;
+      if (k == -1) continue;
+      InRange(path, row, column, k, 0, Edition().martial_skills - 1, "skill", report);
+      ++known;
+    }
+    if (known > kManSkills - 1)
+      report->Add(
+          path, row, 0,
+          std::to_string(known) + " skills; the list keeps " + std::to_string(kManSkills - 1));
+  }
+}
+
+void CheckManBattleData(const GameFolder& folder, CheckReport* report) {
+  if (!Edition().plus) return;
+  const std::string path = "plusdata\\manbattledata.txt";
+  CExecl t;
+  if (!Open(folder, path, &t, report)) return;
+  for (int c = 0; c < Edition().characters; ++c) {
+    const int row = kFirstRow + c;
+    int formation;
+    if (row >= t.RowCount()) {
+      report->Add(path, row, 0, "missing: the row of character " + std::to_string(c));
+    } else if (CharacterNumber(path, t, row, report) &&
+               Whole(path, t, row, 2, &formation, report)) {
+      InRange(path, row, 2, formation, 0, kFormationClasses - 1, "the formation class", report);
+    }
+  }
+}
+
+}  // namespace
+
+void CheckCharacters(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report) {
+  CheckManData(folder, texts, report);
+  CheckManSkills(folder, report);
+  CheckManBattleData(folder, report);
+}
+
+}  // namespace jwtool
