@@ -35,8 +35,15 @@ struct MkData {
 // The host path of a game path inside a folder ("plusmsg\gamestr.ini" -> folder/plusmsg/...).
 fs::path GameFile(const fs::path& folder, const std::string& game_path);
 
+// Writes a UTF-8 table as the game table at game_path under data.stage, in Big5 with CR LF, and
+// notes its character codes; false with the reason.
+bool WriteGameTable(MkData& data, const std::string& game_path, const std::string& utf8,
+                    std::string* error);
+
 // The generators: each writes its files under data.stage and returns false with the reason.
 bool MakeTables(MkData& data, std::string* error);
+// The skill and skill-book tables from skills.txt (mkdata_skills.cpp).
+bool MakeSkills(MkData& data, std::string* error);
 bool MakePictures(MkData& data, std::string* error);
 bool MakeFonts(MkData& data, std::string* error);
 bool MakeAudio(MkData& data, std::string* error);

@@ -10,6 +10,26 @@
 
 namespace jwtool {
 
+bool WriteGameTable(MkData& data, const std::string& game_path, const std::string& utf8,
+                    std::string* error) {
+  std::string big5, why;
+  if (!Utf8TableToBig5(utf8, &big5, &why)) {
+    *error = game_path + ":" + why;
+    return false;
+  }
+  const fs::path target = GameFile(data.stage, game_path);
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  std::ofstream out(target, std::ios::binary);
+  out.write(big5.data(), static_cast<std::streamsize>(big5.size()));
+  if (!out.flush()) {
+    *error = target.string() + ": cannot be written";
+    return false;
+  }
+  AddTextCodes(big5, 0, &data.text_codes);
+  return true;
+}
+
 bool MakeTables(MkData& data, std::string* error) {
   const fs::path root = data.source / "tables";
   std::vector<fs::path> sources;
