@@ -14,6 +14,7 @@
 #include "a_lib/a_picwrite.h"
 #include "support/font_fixture.h"
 #include "support/test_support.h"
+#include "tools/skill_tables.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ struct Folder {
     Write("plusdata\\materialdata.txt", Table(Numbered(2, 15, 7, 2)));
     Write("plusdata\\makebookdata.txt", Table(Recipes()));
     Write("plusmsg\\eatmedic.msg", Table(Numbered(0, 18, 2, 1)));
+    for (const auto& [path, bytes] : jwtest::SkillTables()) Write(path, bytes);
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)

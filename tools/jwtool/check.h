@@ -82,5 +82,7 @@ void CheckItems(const GameFolder& folder, std::vector<DrawnText>* texts, CheckRe
 // Every character of every drawn text has a glyph in every font that may draw it.
 void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);
+// The skill and skill-book tables; adds the skill names to the drawn texts.
+void CheckSkills(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 
 }  // namespace jwtool

@@ -43,6 +43,8 @@ bool WriteGameTable(MkData& data, const std::string& game_path, const std::strin
 // The generators: each writes its files under data.stage and returns false with the reason.
 bool MakeTables(MkData& data, std::string* error);
 bool MakeItems(MkData& data, std::string* error);  // the item tables, from items/items.txt
+// The skill and skill-book tables from skills.txt (mkdata_skills.cpp).
+bool MakeSkills(MkData& data, std::string* error);
 bool MakePictures(MkData& data, std::string* error);
 bool MakeFonts(MkData& data, std::string* error);
 bool MakeAudio(MkData& data, std::string* error);
