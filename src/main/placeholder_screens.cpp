@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "rules/character.h"
 #include "rules/items.h"
+#include "rules/skills.h"
 
 namespace {
 
@@ -144,8 +145,10 @@ void allocate_tables() {}
 void free_tables() {}
 void load_game_data() {
   characters.LoadRoster();
+  skills.LoadSkills();
   LoadEquipment();
   LoadMedicines();
+  skills.LoadSkillBooks();
   LoadRecipes();
   LoadMaterials();
   load_status_table();
