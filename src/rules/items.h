@@ -13,6 +13,7 @@
 
 #include "newlib/edition.h"
 #include "rules/buffer_entry.h"
+#include "rules/skills.h"
 
 struct ManRecord;
 
@@ -28,7 +29,6 @@ enum ItemKind {
 constexpr int kMedicines = 46;
 constexpr int kMaterials = 15;
 constexpr int kRecipes = 144;
-constexpr int kSkillBooks = 200;
 constexpr int kInstances = 1024;      // equipment instances of the game state
 constexpr int kBagEntries = 256;      // entries of each bag
 constexpr int kStackMax = 9;          // the most a bag entry holds

@@ -25,8 +25,8 @@ constexpr int kCodeRageCostUp = 20;
 constexpr int kCodeMpCostUp = 22;
 constexpr int kCodeCooldown = 91;
 
-void ClearBuffers(SkillBuffer* list) {
-  for (int i = 0; i < kSkillBuffers; ++i) list[i] = SkillBuffer{-1, 0, 0, 0, 0, 0, 0};
+void ClearBuffers(BufferEntry* list) {
+  for (int i = 0; i < kSkillBuffers; ++i) list[i] = kNoBuffer;
 }
 
 // An unfilled record: no buffers, no cooldown group, no skill to reset.
@@ -40,12 +40,12 @@ void ClearRecord(KfRecord& rec) {
 
 // Up to four groups of six cells from the read column; the list ends at the first group whose
 // first cell is missing or not numeric.
-void ReadBuffers(CExecl& table, int row, SkillBuffer* list) {
+void ReadBuffers(CExecl& table, int row, BufferEntry* list) {
   ClearBuffers(list);
   for (int i = 0; i < kSkillBuffers; ++i) {
     int targets = 0;
     if (!table.TryReadInt(row, &targets)) break;
-    SkillBuffer& b = list[i];
+    BufferEntry& b = list[i];
     b.targets = targets;
     b.code = table.ReadInt(row);
     b.chance = table.ReadInt(row);
@@ -360,7 +360,7 @@ void CSkills::ApplySkillCosts(int a, int k) {
 
 int CSkills::HasHarmfulBuffer(int k) const {
   int rows = std::min(Edition().status_rows, kMaxStatusRows);
-  for (const SkillBuffer& b : SkillRecord(k).buffers)
+  for (const BufferEntry& b : SkillRecord(k).buffers)
     if (b.code >= 0 && b.code < rows && status_record(b.code).values[3] == 0) return 1;
   return 0;
 }

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "rules/buffer_entry.h"
+
 struct ManRecord;
 
 constexpr int kSkillSlots = 1024;
@@ -17,19 +19,6 @@ constexpr int kSkillBuffers = 4;  // buffer entries of the ordinary and of the e
 constexpr int kSkillNameBytes = 16;
 constexpr int kLearnedFlags = 512;  // the achievement state's learned-skill entries
 constexpr int kMaxSkillReach = 15;
-
-// A timed effect a skill gives (7 integers). Tables give it as six cells: targets, code,
-// chance, duration, percent, amount.
-struct SkillBuffer {
-  int32_t code;     // buffer code, -1 = empty entry
-  int32_t chance;   // percent
-  int32_t percent;  // 1: amount is a percent; 0: a plain amount
-  int32_t amount;
-  int32_t duration;  // hundredths of a turn
-  int32_t source;    // handed to the buffer as its source; 0 from the tables
-  int32_t targets;   // meets the skill's targets: to the target; else 1: to the user
-};
-static_assert(sizeof(SkillBuffer) == 28);
 
 // A removal of buffers: target bits, mask (bit n for code 67 + n), an unread value, strength.
 struct SkillRemoval {
@@ -84,7 +73,7 @@ struct KfRecord {
   int32_t push;                                // m37, cells
   int32_t pull;                                // m38
   int32_t value41;                             // m12, stored only
-  SkillBuffer buffers[kSkillBuffers];          // m47 on
+  BufferEntry buffers[kSkillBuffers];          // m47 on
   SkillRemoval removals[2];                    // m39-42, m43-46
   int32_t enhanceWho;                          // x4: 0 no enhanced mode
   int32_t condType1;                           // x5
@@ -106,7 +95,7 @@ struct KfRecord {
   int32_t enhRagePercent;                      // x22
   int32_t enhMpPercent;                        // x23
   int32_t resetSkill;                          // x10: -1 none
-  SkillBuffer enhancedBuffers[kSkillBuffers];  // x24 on
+  BufferEntry enhancedBuffers[kSkillBuffers];  // x24 on
 };
 static_assert(sizeof(KfRecord) == 126 * 4);
 static_assert(offsetof(KfRecord, name) == 6 * 4);

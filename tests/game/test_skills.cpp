@@ -70,7 +70,7 @@ std::vector<std::string> Groups(int count) {
   return cells;
 }
 
-std::vector<int> Codes(const SkillBuffer* list) {
+std::vector<int> Codes(const BufferEntry* list) {
   std::vector<int> codes;
   for (int i = 0; i < kSkillBuffers; ++i) codes.push_back(list[i].code);
   return codes;
@@ -162,7 +162,7 @@ TEST_F(SkillsTest, MainAndExtensionColumnsFillTheirFields) {
       {r.enhMpFixed, 20},    {r.enhHpPercent, 21},   {r.enhRagePercent, 22}, {r.enhMpPercent, 23}};
   for (auto [field, column] : ext) EXPECT_EQ(field, 200 + column) << "ext column " << column;
   // A group of six cells lands in the entry's own order.
-  const SkillBuffer& b = r.buffers[1];
+  const BufferEntry& b = r.buffers[1];
   EXPECT_EQ(
       (std::vector<int>{b.code, b.chance, b.percent, b.amount, b.duration, b.source, b.targets}),
       (std::vector<int>{12, 22, 1, 42, 32, 0, 2}));
@@ -532,7 +532,7 @@ TEST_F(BattleRulesTest, HarmfulAndPureBufferSkills) {
   Write("plusdata/statusdata.txt", "h\r\n0\tgood\t0\t0\t0\t1\t0\r\n1\tbad\t0\t0\t0\t0\t0\r\n");
   load_status_table();
   KfRecord& r = skillTable[9];
-  for (SkillBuffer& b : r.buffers) b.code = -1;
+  for (BufferEntry& b : r.buffers) b.code = -1;
   r.buffers[2].code = 0;
   EXPECT_EQ(skills.HasHarmfulBuffer(9), 0);
   r.buffers[3].code = 1;
