@@ -306,26 +306,6 @@ std::string Recipes(const Words& w) {
   return table.text();
 }
 
-bool WriteTable(MkData& data, const std::string& game_path, const std::string& utf8,
-                std::string* error) {
-  std::string big5, why;
-  if (!Utf8TableToBig5(utf8, &big5, &why)) {
-    *error = game_path + " (made from items/items.txt):" + why;
-    return false;
-  }
-  const fs::path target = GameFile(data.stage, game_path);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  std::ofstream out(target, std::ios::binary);
-  out.write(big5.data(), static_cast<std::streamsize>(big5.size()));
-  if (!out.flush()) {
-    *error = target.string() + ": cannot be written";
-    return false;
-  }
-  AddTextCodes(big5, 0, &data.text_codes);
-  return true;
-}
-
 }  // namespace
 
 bool MakeItems(MkData& data, std::string* error) {
@@ -333,9 +313,9 @@ bool MakeItems(MkData& data, std::string* error) {
   if (!ReadWords(data.source / "items" / "items.txt", &words, error)) return false;
   std::string medicines;
   return Medicines(words, &medicines, error) &&
-         WriteTable(data, "plusdata\\equipdata.txt", Equipment(words), error) &&
-         WriteTable(data, "plusdata\\medicdata.txt", medicines, error) &&
-         WriteTable(data, "plusdata\\makebookdata.txt", Recipes(words), error);
+         WriteGameTable(data, "plusdata\\equipdata.txt", Equipment(words), error) &&
+         WriteGameTable(data, "plusdata\\medicdata.txt", medicines, error) &&
+         WriteGameTable(data, "plusdata\\makebookdata.txt", Recipes(words), error);
 }
 
 }  // namespace jwtool
