@@ -141,9 +141,10 @@ bool ReadMapText(const char* path, MapText* text) {
   table.Close();
   if (!PowerOfTwo(text->columns) || text->columns > kMaxMapColumns || text->rows < 1 ||
       text->rows > kMaxMapRows) {
-    a_log("%s: a grid of %d x %d cells cannot be used (columns a power of two up to %d, rows 1 "
-          "to %d)",
-          path, text->columns, text->rows, kMaxMapColumns, kMaxMapRows);
+    a_log(
+        "%s: a grid of %d x %d cells cannot be used (columns a power of two up to %d, rows 1 "
+        "to %d)",
+        path, text->columns, text->rows, kMaxMapColumns, kMaxMapRows);
     return false;
   }
   Clamp(&text->usableColumns, 0, text->columns);
@@ -163,8 +164,7 @@ bool ParseGrid(const uint8_t* bytes, size_t size, int columns, int rows, int* ma
                MapCell* cells) {
   if (columns < 1 || rows < 1 || columns > kMaxMapColumns || rows > kMaxMapRows) return false;
   const size_t n = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-  if (!ParseGridNumber(bytes, size, mapNumber) ||
-      (size - kGridHeaderBytes) / sizeof(MapCell) < n)
+  if (!ParseGridNumber(bytes, size, mapNumber) || (size - kGridHeaderBytes) / sizeof(MapCell) < n)
     return false;
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* p = bytes + kGridHeaderBytes + i * sizeof(MapCell);
@@ -260,8 +260,8 @@ bool LoadStageMap(const char* gridName) {
   map.shift = CTools::Log2(columns);
   map.projected.resize(map.cells.size());
   for (size_t i = 0; i < map.cells.size(); ++i)
-    map.projected[i] = CellToPixel(static_cast<int>(i) & (columns - 1),
-                                   static_cast<int>(i) >> map.shift);
+    map.projected[i] =
+        CellToPixel(static_cast<int>(i) & (columns - 1), static_cast<int>(i) >> map.shift);
   const int board = map.text.usableColumns + map.text.usableRows;
   map.extentWidth = board * kCellHeight;
   map.extentHeight = board * kCellHeight / 2;
@@ -273,8 +273,7 @@ bool LoadStageMap(const char* gridName) {
   std::vector<uint8_t> maskBytes;
   if (ReadWhole(maskPath, &maskBytes)) {
     if (ParseMask(maskBytes.data(), maskBytes.size(), &map.mask)) {
-      while (map.maskObjects < kMaskObjects &&
-             map.mask.objects[map.maskObjects].firstFrame != -1)
+      while (map.maskObjects < kMaskObjects && map.mask.objects[map.maskObjects].firstFrame != -1)
         ++map.maskObjects;
     } else {
       a_log("%s: shorter than %d bytes; the map has no mask objects", maskPath, kMaskFileBytes);
@@ -428,7 +427,8 @@ void StepMaskObjects(BattleMap* map, uint32_t now) {
   for (int i = 0; i < map->maskObjects; ++i) {
     MaskObject& o = map->mask.objects[i];
     if (!o.animated || o.frameCount <= 1) continue;
-    if (now - static_cast<uint32_t>(o.lastChange) < static_cast<uint32_t>(std::max(o.frameDelay, 0)))
+    if (now - static_cast<uint32_t>(o.lastChange) <
+        static_cast<uint32_t>(std::max(o.frameDelay, 0)))
       continue;
     o.currentFrame = (o.currentFrame + 1) % o.frameCount;
     o.lastChange = static_cast<int32_t>(now);
@@ -451,8 +451,7 @@ void DrawMapPieces(BattleMap* map) {
     const int x = map->text.pieces[i].x - cam.x, y = map->text.pieces[i].y - cam.y;
     if (!map->pieces[i].loaded) {
       // A piece loads once any part of it lies on the screen.
-      if (x >= 1024 || y >= 768 || x + map->text.pieceWidth <= 0 ||
-          y + map->text.pieceHeight <= 0)
+      if (x >= 1024 || y >= 768 || x + map->text.pieceWidth <= 0 || y + map->text.pieceHeight <= 0)
         continue;
       LoadPicOnce(map->pieces, name, i);
     }
@@ -470,8 +469,7 @@ void DrawMaskObject(const BattleMap& map, int object) {
 
 void DrawMapForeground(BattleMap* map, a_point shift) {
   if (!map->hasFront || map->frontOffset.empty()) return;
-  const a_point o = map->frontOffset[static_cast<size_t>(map->focus) < map->frontOffset.size()
-                                         ? map->focus
-                                         : 0];
+  const a_point o =
+      map->frontOffset[static_cast<size_t>(map->focus) < map->frontOffset.size() ? map->focus : 0];
   PutSurfaceAlpha(&map->front, -o.x - shift.x, -o.y - shift.y);
 }

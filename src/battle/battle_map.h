@@ -11,12 +11,13 @@
 
 #include "a_lib/a_graph.h"
 #include "newlib/graph.h"
+#include "newlib/tools.h"
 
 constexpr int kCellWidth = 96;
 constexpr int kCellHeight = 48;
 constexpr int kMapPieces = 256;
 constexpr int kMaskObjects = 64;
-constexpr int kMapNumbers = 40;      // maps 0..39
+constexpr int kMapNumbers = 40;       // maps 0..39
 constexpr int kMaxMapColumns = 1024;  // a power of two
 constexpr int kMaxMapRows = 1024;
 constexpr int kDrawListSize = 256;

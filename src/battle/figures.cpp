@@ -76,8 +76,8 @@ int FigureFrame(const FigureRecord& f, int action, int weapon, int facing, int f
     return -1;
   const int count = f.frameCount[action][weapon];
   if (frame < 0 || frame >= count) return -1;
-  const int64_t at =
-      f.firstFrame[action][weapon] + int64_t{count} * f.directions[action] * facing / kFacings + frame;
+  const int64_t at = f.firstFrame[action][weapon] +
+                     int64_t{count} * f.directions[action] * facing / kFacings + frame;
   return at <= INT32_MAX ? static_cast<int>(at) : -1;
 }
 

@@ -13,7 +13,7 @@ enum FigureAction { kActStand, kActWalk, kActLeap, kActAttack0, kActAttack1, kAc
 
 struct FigureRecord {
   int32_t firstFrame[kFigureActions][kWeaponKinds];
-  int32_t directions[kFigureActions];  // facings drawn: 8, or 4
+  int32_t directions[kFigureActions];                // facings drawn: 8, or 4
   int32_t frameCount[kFigureActions][kWeaponKinds];  // frames per facing
   int32_t frameDelay[kFigureActions][kWeaponKinds];  // ms; the attacks play at half of it
   int32_t takeoffFrames[kWeaponKinds];  // frames of the leap before the figure leaves the ground

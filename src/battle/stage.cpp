@@ -212,8 +212,8 @@ void ReadManBuffers(int stage) {
       for (int k = 1; k < 4 && whole; ++k) whole = table.TryReadInt(row, &v[k]) != 0;
       if (!whole) break;
       if (v[0] < 0 || v[0] >= kBufferCodes) {
-        a_log("%s: row %d gives buffer code %d, outside 0..%d; it is left out", path.c_str(),
-              row, v[0], kBufferCodes - 1);
+        a_log("%s: row %d gives buffer code %d, outside 0..%d; it is left out", path.c_str(), row,
+              v[0], kBufferCodes - 1);
         continue;
       }
       UnitBuffer& b = stageCharacterAI[c].buffers[n++];

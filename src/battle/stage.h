@@ -24,13 +24,13 @@ struct StagePositions {
 
 // The battle setup of a stage character, indexed by character id.
 struct StageCharacterAI {
-  int32_t side;             // 0 our side, 1 allied, 2 enemy
-  int32_t moveMode;         // 1..5
-  int32_t group;            // wakes up with its side's group
-  int32_t triggerDistance;  // a waiting unit starts to act this close
-  int32_t present;          // nonzero: active from the start
-  int32_t weaponKind;       // 0..2
-  int32_t startPosition;    // index of the enemy positions; -1 not placed at the start
+  int32_t side;                 // 0 our side, 1 allied, 2 enemy
+  int32_t moveMode;             // 1..5
+  int32_t group;                // wakes up with its side's group
+  int32_t triggerDistance;      // a waiting unit starts to act this close
+  int32_t present;              // nonzero: active from the start
+  int32_t weaponKind;           // 0..2
+  int32_t startPosition;        // index of the enemy positions; -1 not placed at the start
   int32_t route[kRouteLength];  // indices of the special positions, -1 none
   UnitBuffer buffers[kInitialBuffers];
 };
