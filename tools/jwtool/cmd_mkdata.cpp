@@ -90,9 +90,9 @@ int MkDataCommand(const Args& args) {
 
   std::string error;
   bool ok = MakeTables(data, &error) && MakeCharacters(data, &error) &&
-            MakePictures(data, &error) && MakeFonts(data, &error) &&
-            (!audio || MakeAudio(data, &error)) && PackFolders(data.stage, &error) &&
-            Install(data.stage, out, &error);
+            MakeStageGround(data, &error) && MakePictures(data, &error) &&
+            MakeFonts(data, &error) && (!audio || MakeAudio(data, &error)) &&
+            PackFolders(data.stage, &error) && Install(data.stage, out, &error);
   fs::remove_all(data.stage, ec);
   if (!ok) return Fail(error);
   std::printf("mkdata: %s built from %s\n", out.c_str(), data.source.c_str());
