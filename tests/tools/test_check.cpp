@@ -159,6 +159,33 @@ struct Folder {
     return WritePicFile(base.string(), frames, &error);
   }
 
+  // The figure tables and the prologue: grid000 of map 0 (2 x 2 cells), one piece, one enemy.
+  bool WriteStage() const {
+    Rows pic{{"title"}}, height{{"t"}, {"t"}};
+    for (int f = 0; f < 256; ++f) {
+      std::vector<std::string> row{"f", "1", "1", "1"};
+      for (int a = 0; a < 6; ++a)
+        for (const char* cell : {"8", "100", "100", "100", "1", "1", "1"}) row.push_back(cell);
+      pic.push_back(row);
+      height.push_back({std::to_string(f), "100", "0", "0", "0"});
+    }
+    Write("man\\picdata.txt", Table(pic));
+    Write("plusdata\\manheight.txt", Table(height));
+    std::string grid(4 + 4 * 28, '\0');
+    for (int i = 0; i < 4; ++i) grid[4 + i * 28] = 1;
+    Write("stage\\grid000.grid", grid);
+    Write("map\\000\\map000.txt",
+          Table({{"MapGridSize", "2", "2"}, {"MapUseSize", "2", "2"}, {"MapPic", "0", "0", "0"}}));
+    Write("map\\000\\map000.pic1", "");
+    Write("stage\\000\\stage000.pos", Table({{"OurPos00", "0", "0"}, {"EnemyPos00", "1", "1"}}));
+    Write("stage\\000\\mandata000.txt", Table({{"t"}, {"t"}, {"200", "0", "0", "e", "1"}}));
+    Write("stage\\000\\mandataAI000.txt",
+          Table({{"t"},
+                 {"200", "e", "2", "0", "0", "0", "5", "1", "1", "-1", "-1", "-1", "-1", "-1", "-1",
+                  "-1", "-1"}}));
+    return true;
+  }
+
   bool WriteAll() const {
     Write("plusmsg\\gamestr.ini", Table(GameTexts()));
     Rows messages;
@@ -177,6 +204,7 @@ struct Folder {
     Write("plusdata\\makebookdata.txt", Table(Recipes()));
     Write("plusmsg\\eatmedic.msg", Table(Numbered(0, 18, 2, 1)));
     for (const auto& [path, bytes] : jwtest::SkillTables()) Write(path, bytes);
+    if (!WriteStage()) return false;
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)

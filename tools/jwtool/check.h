@@ -79,6 +79,8 @@ std::vector<DrawnText> CheckTexts(const GameFolder& folder, CheckReport* report)
 void CheckCharacters(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // The item tables; adds the texts the game draws from them.
 void CheckItems(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The figure tables and the prologue's stage files; adds the stage names to the drawn texts.
+void CheckStages(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // Every character of every drawn text has a glyph in every font that may draw it.
 void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);

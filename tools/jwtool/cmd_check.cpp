@@ -82,6 +82,7 @@ int RunCheck(const Args& args) {
   CheckCharacters(folder, &texts, &report);
   CheckItems(folder, &texts, &report);
   CheckSkills(folder, &texts, &report);
+  CheckStages(folder, &texts, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

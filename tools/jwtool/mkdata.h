@@ -50,6 +50,8 @@ bool MakeFonts(MkData& data, std::string* error);
 bool MakeAudio(MkData& data, std::string* error);
 // The character tables from characters.txt (mkdata_characters.cpp).
 bool MakeCharacters(MkData& data, std::string* error);
+// The figure tables, map 0 and its grid (mkdata_stage.cpp).
+bool MakeStageGround(MkData& data, std::string* error);
 
 // Whether a game file must stay a loose file on disk: music and effect sounds are read from
 // disk only, and so are files of the game folder itself.
