@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "a_lib/a_picwrite.h"
+
 namespace jwtool {
 
 namespace fs = std::filesystem;
@@ -35,10 +37,17 @@ struct MkData {
 // The host path of a game path inside a folder ("plusmsg\gamestr.ini" -> folder/plusmsg/...).
 fs::path GameFile(const fs::path& folder, const std::string& game_path);
 
+// Writes bytes as the game file at game_path under data.stage.
+bool WriteGameFile(MkData& data, const std::string& game_path, const std::string& bytes,
+                   std::string* error);
 // Writes a UTF-8 table as the game table at game_path, in Big5 with CR LF, and adds its
 // characters to the font set's codes.
 bool WriteGameTable(MkData& data, const std::string& game_path, const std::string& utf8,
                     std::string* error);
+
+// Writes the frames as the picture set `base` (a host path without extension).
+bool WritePictureSet(const fs::path& base, const std::vector<a_framecode>& frames,
+                     std::string* error);
 
 // The generators: each writes its files under data.stage and returns false with the reason.
 bool MakeTables(MkData& data, std::string* error);

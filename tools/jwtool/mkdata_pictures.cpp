@@ -159,6 +159,13 @@ bool MakeSet(const fs::path& description, const fs::path& base, std::string* err
     *error = description.string() + ": no frames";
     return false;
   }
+  return WritePictureSet(base, frames, error);
+}
+
+}  // namespace
+
+bool WritePictureSet(const fs::path& base, const std::vector<a_framecode>& frames,
+                     std::string* error) {
   std::error_code ec;
   fs::create_directories(base.parent_path(), ec);
   std::string why;
@@ -168,8 +175,6 @@ bool MakeSet(const fs::path& description, const fs::path& base, std::string* err
   }
   return true;
 }
-
-}  // namespace
 
 bool MakePictures(MkData& data, std::string* error) {
   const fs::path root = data.source / "pictures";

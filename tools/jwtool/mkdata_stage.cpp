@@ -22,20 +22,6 @@ constexpr int kOriginX = 800, kOriginY = 120;  // grid origin in the map picture
 constexpr int kFrames[6] = {4, 6, 6, 6, 6, 6};
 constexpr int kDelays[6] = {150, 90, 80, 70, 70, 70};
 
-bool WriteText(MkData& data, const std::string& game_path, const std::string& text,
-               std::string* error) {
-  const fs::path target = GameFile(data.stage, game_path);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  std::ofstream out(target, std::ios::binary);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out.flush()) {
-    *error = target.string() + ": cannot be written";
-    return false;
-  }
-  return true;
-}
-
 std::string PicData() {
   std::string t = "name\ttakeoff0\ttakeoff1\ttakeoff2";
   for (int a = 0; a < 6; ++a) t += "\tdirs\tdelay0\tdelay1\tdelay2\tcount0\tcount1\tcount2";
@@ -132,24 +118,16 @@ bool MapPieces(MkData& data, std::string* error) {
       return false;
     }
   }
-  const fs::path base = GameFile(data.stage, "map\\000\\map000");
-  std::error_code ec;
-  fs::create_directories(base.parent_path(), ec);
-  std::string why;
-  if (!WritePicFile(base.string(), frames, &why)) {
-    *error = "map\\000\\map000: " + why;
-    return false;
-  }
-  return true;
+  return WritePictureSet(GameFile(data.stage, "map\\000\\map000"), frames, error);
 }
 
 }  // namespace
 
 bool MakeStageGround(MkData& data, std::string* error) {
-  return WriteText(data, "man\\picdata.txt", PicData(), error) &&
-         WriteText(data, "plusdata\\manheight.txt", ManHeight(), error) &&
-         WriteText(data, "stage\\grid000.grid", Grid(), error) &&
-         WriteText(data, "map\\000\\map000.txt", MapText(), error) && MapPieces(data, error);
+  return WriteGameTable(data, "man\\picdata.txt", PicData(), error) &&
+         WriteGameTable(data, "plusdata\\manheight.txt", ManHeight(), error) &&
+         WriteGameFile(data, "stage\\grid000.grid", Grid(), error) &&
+         WriteGameTable(data, "map\\000\\map000.txt", MapText(), error) && MapPieces(data, error);
 }
 
 }  // namespace jwtool

@@ -10,6 +10,20 @@
 
 namespace jwtool {
 
+bool WriteGameFile(MkData& data, const std::string& game_path, const std::string& bytes,
+                   std::string* error) {
+  const fs::path target = GameFile(data.stage, game_path);
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  std::ofstream out(target, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) {
+    *error = target.string() + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
 bool WriteGameTable(MkData& data, const std::string& game_path, const std::string& utf8,
                     std::string* error) {
   std::string big5, why;
@@ -17,15 +31,7 @@ bool WriteGameTable(MkData& data, const std::string& game_path, const std::strin
     *error = game_path + ":" + why;
     return false;
   }
-  const fs::path target = GameFile(data.stage, game_path);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  std::ofstream out(target, std::ios::binary);
-  out.write(big5.data(), static_cast<std::streamsize>(big5.size()));
-  if (!out.flush()) {
-    *error = target.string() + ": cannot be written";
-    return false;
-  }
+  if (!WriteGameFile(data, game_path, big5, error)) return false;
   AddTextCodes(big5, 0, &data.text_codes);
   return true;
 }
