@@ -9,6 +9,7 @@
 
 #include "a_lib/a_dsound.h"
 #include "a_lib/a_file.h"
+#include "battle/figures.h"
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
 #include "main/screens.h"
@@ -124,6 +125,7 @@ void StartUp() {
   LoadPic(&cursor_set, "interface\\cursor", -1, 0);
   if (cursor_set.count > 0)
     CreateSurface16(&cursor_back, cursor_set.frames[0].width, cursor_set.frames[0].height);
+  LoadFigureTables();
   load_game_texts();
   LoadGameFonts();
   flow.quit = false;
