@@ -91,6 +91,51 @@ struct Folder {
     }
     return rows;
   }
+  // The item tables: every type wearable at level 1 without stats, the types in turn.
+  static Rows Numbered(int titles, int count, int width, int name_column) {
+    Rows rows(titles, std::vector<std::string>{"title"});
+    for (int n = 0; n < count; ++n) {
+      std::vector<std::string> row(width, "0");
+      row[0] = std::to_string(n);
+      row[name_column] = "i" + std::to_string(n);
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  Rows Equipment() const {
+    Rows rows = Numbered(2, 1380, 68, 2);
+    for (size_t r = 2; r < rows.size(); ++r) {
+      auto& row = rows[r];
+      row[3] = std::to_string((r - 2) % 7);
+      row[4] = row[5] = "2";
+      row[6] = "5";
+      row[55] = row[61] = "-1";
+      row[67] = "-1";
+    }
+    for (int t : {0, 1, 2, 4, 5, 6, 50, 100, 245}) rows[t + 2][4] = "1";
+    rows[2 + 50][3] = "1";
+    rows[2 + 100][3] = "2";
+    rows[2 + 245][3] = "5";
+    return rows;
+  }
+  Rows Medicines() const {
+    Rows rows = Numbered(2, 46, 44, 1);
+    for (size_t r = 2; r < rows.size(); ++r) {
+      rows[r][2] = std::to_string((r - 2) % 6);
+      rows[r][3] = "90";
+      rows[r][33] = rows[r][39] = "-1";
+    }
+    return rows;
+  }
+  Rows Recipes() const {
+    Rows rows = Numbered(1, 144, 46, 2);
+    for (size_t r = 1; r < rows.size(); ++r) {
+      rows[r][24] = rows[r][30] = "-1";
+      for (int k = 1; k < 5; ++k) rows[r][36 + 2 * k] = "-1";
+    }
+    return rows;
+  }
+
   bool Font(const std::string& name, const std::map<int, jwtest::Glyph>& glyphs) const {
     const fs::path base = File(std::string("plusfont\\") + name);
     fs::create_directories(base.parent_path());
@@ -125,6 +170,11 @@ struct Folder {
     Write("plusdata\\mandata.txt", Table(Characters(0)));
     Write("plusdata\\mankfdata.txt", Table(Characters(1)));
     Write("plusdata\\manbattledata.txt", Table(Characters(2)));
+    Write("plusdata\\equipdata.txt", Table(Equipment()));
+    Write("plusdata\\medicdata.txt", Table(Medicines()));
+    Write("plusdata\\materialdata.txt", Table(Numbered(2, 15, 7, 2)));
+    Write("plusdata\\makebookdata.txt", Table(Recipes()));
+    Write("plusmsg\\eatmedic.msg", Table(Numbered(0, 18, 2, 1)));
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)
@@ -214,6 +264,46 @@ const Damage kDamages[] = {
                std::to_string(offset) + " lie outside the file (" + std::to_string(bytes.size()) +
                " bytes)",
            "plusmsg\\gamemsg.ini: cannot be opened, neither on disk nor in its folder's package"};
+     }},
+    {"equipment: a missing row, a bad type, the store and the starting pieces",
+     [](const Folder& f) {
+       Rows rows = f.Equipment();
+       rows[2 + 245][3] = "1";   // the sword becomes a second head piece
+       rows[2 + 100][10] = "3";  // the ornament needs strength
+       rows[2 + 6][4] = "2";     // no staff of level 1 in the store's pool
+       rows[2 + 13][4] = "2";
+       rows[2 + 20][3] = "7";
+       rows.pop_back();
+       f.Write("plusdata\\equipdata.txt", Table(rows));
+       return std::vector<std::string>{
+           "plusdata\\equipdata.txt: has 1379 rows after its 2 title rows; the game reads 1380",
+           "plusdata\\equipdata.txt:22:3: equipment type 7 is not within 0..6",
+           "plusdata\\equipdata.txt: no type of 0..344 of equipment type 6 has level 1 and a "
+           "store weight: the store has nothing of it",
+           "plusdata\\equipdata.txt:102:4: starting type 100 cannot be worn by character 0 at "
+           "level 1",
+           "plusdata\\equipdata.txt: the starting types 0, 50, 100 and 245 do not go to four "
+           "different slots"};
+     }},
+    {"medicines without a store weight in category 2, recipes with a lost material",
+     [](const Folder& f) {
+       Rows medicines = f.Medicines();
+       for (size_t r = 2; r < medicines.size(); ++r)
+         if (medicines[r][2] == "2") medicines[r][3] = "0";
+       f.Write("plusdata\\medicdata.txt", Table(medicines));
+       Rows recipes = f.Recipes();
+       recipes[5][38] = "15";
+       recipes[6][0] = "7";
+       f.Write("plusdata\\makebookdata.txt", Table(recipes));
+       Rows messages = Folder::Numbered(0, 18, 2, 1);
+       messages[4][1] = std::string(64, 'x');
+       f.Write("plusmsg\\eatmedic.msg", Table(messages));
+       return std::vector<std::string>{
+           "plusdata\\medicdata.txt: no medicine of category 2 has a store weight (stockA): the "
+           "store's roll finds nothing",
+           "plusdata\\makebookdata.txt:6:0: holds 7, not the row's number 5",
+           "plusdata\\makebookdata.txt:5:38: material 15 is not within -1..14",
+           "plusmsg\\eatmedic.msg:4:1: the text has 64 bytes; it is kept to 63"};
      }},
     {"a package without its magic",
      [](const Folder& f) {

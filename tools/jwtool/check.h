@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "newlib/CExecl.h"
+
 namespace jwtool {
 
 class CheckReport {
@@ -48,6 +50,18 @@ class GameFolder {
   std::string dir_;
 };
 
+// Helpers of the table checks. A Big5 text in quotes, as UTF-8.
+std::string Quoted(const char* big5);
+// Opens a table; a missing file is a problem of its own.
+bool OpenTable(const GameFolder& folder, const std::string& path, CExecl* table,
+               CheckReport* report);
+// A text cell the game draws: not longer than its field.
+void TextCell(const std::string& path, const CExecl& table, int row, int column, int bytes,
+              std::vector<DrawnText>* texts, CheckReport* report);
+// A number cell: reports a cell that is missing or not written as a whole number.
+bool NumberCell(const std::string& path, const CExecl& table, int row, int column, int* value,
+                CheckReport* report);
+
 // The checks, each adding its problems to the report.
 void CheckPackages(const GameFolder& folder, CheckReport* report);
 void CheckCursor(const GameFolder& folder, CheckReport* report);
@@ -56,6 +70,8 @@ std::vector<CheckFont> CheckFonts(const GameFolder& folder, CheckReport* report)
 std::vector<DrawnText> CheckTexts(const GameFolder& folder, CheckReport* report);
 // The character tables; adds the names to the drawn texts.
 void CheckCharacters(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The item tables; adds the texts the game draws from them.
+void CheckItems(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // Every character of every drawn text has a glyph in every font that may draw it.
 void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);

@@ -63,6 +63,8 @@ constexpr HintFileRule kHintFiles[] = {{"kfhint_base.txt", 63},
 constexpr int kStatusNameBytes = 19;
 constexpr int kStatusValues = 5;
 
+}  // namespace
+
 std::string Quoted(const char* big5) {
   return "\"" + Big5ToUtf8(big5) + "\"";
 }
@@ -117,6 +119,8 @@ bool NumberCell(const std::string& path, const CExecl& table, int row, int colum
   }
   return true;
 }
+
+namespace {
 
 void CheckGameTexts(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report) {
   const std::string path = MsgPath("gamestr.ini");

@@ -80,6 +80,7 @@ int RunCheck(const Args& args) {
   std::vector<CheckFont> fonts = CheckFonts(folder, &report);
   std::vector<DrawnText> texts = CheckTexts(folder, &report);
   CheckCharacters(folder, &texts, &report);
+  CheckItems(folder, &texts, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

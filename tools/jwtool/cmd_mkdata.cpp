@@ -89,7 +89,7 @@ int MkDataCommand(const Args& args) {
     return Fail(data.stage.string() + ": cannot create the staging folder: " + ec.message());
 
   std::string error;
-  bool ok = MakeTables(data, &error) && MakeCharacters(data, &error) &&
+  bool ok = MakeTables(data, &error) && MakeCharacters(data, &error) && MakeItems(data, &error) &&
             MakePictures(data, &error) && MakeFonts(data, &error) &&
             (!audio || MakeAudio(data, &error)) && PackFolders(data.stage, &error) &&
             Install(data.stage, out, &error);
