@@ -131,7 +131,7 @@ constexpr BaseField kBaseFields[kBaseAttributes] = {
 
 }  // namespace
 
-int Saturate(int64_t value) {
+int SaturateInt(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                               std::numeric_limits<int32_t>::max()));
 }
@@ -288,7 +288,7 @@ int CAttributes::ScaledValue(int c, const Scaled& s, bool equip, bool buffers, S
   }
   if (const int u = BufferUnit(c, buffers); u >= 0) AddCodes(u, s.up, s.down, &parts);
   const int64_t v = parts.flat + base * parts.percent / 100 + base;
-  return Saturate(shape == Shape::kDefence ? std::max<int64_t>(v, 1) : v);
+  return SaturateInt(shape == Shape::kDefence ? std::max<int64_t>(v, 1) : v);
 }
 
 int CAttributes::MaxHp(int c, bool equip, bool buffers) {
@@ -346,7 +346,7 @@ int CAttributes::Summed(int c, int32_t* base, int equip_term, bool buffers, Term
     if (term.percent) v += parts.percent;
     if (term.flat) v += parts.flat;
   }
-  return Saturate(v);
+  return SaturateInt(v);
 }
 
 int CAttributes::Critical(int c, bool equip, bool buffers) {
@@ -479,7 +479,7 @@ int CAttributes::AddMp(int c, int delta, bool equip, bool buffers) {
 namespace {
 // current x 100 / maximum, 0 for a maximum of 0 or less.
 int Percent(int current, int maximum) {
-  return maximum > 0 ? Saturate(static_cast<int64_t>(current) * 100 / maximum) : 0;
+  return maximum > 0 ? SaturateInt(static_cast<int64_t>(current) * 100 / maximum) : 0;
 }
 }  // namespace
 
@@ -545,7 +545,7 @@ int CAttributes::Exp(int c) {
 int CAttributes::AddSkillPoints(int c, int delta) {
   ManRecord* man = Man(c);
   if (!man) return 0;
-  const int v = Saturate(
+  const int v = SaturateInt(
       std::max<int64_t>(static_cast<int64_t>(ManRecord::Get(man->skillPoints)) + delta, 0));
   ManRecord::Set(man->skillPoints, v);
   return v;
@@ -571,7 +571,7 @@ int CAttributes::PerTurn(int u, int up, int down, int (CAttributes::*maximum)(in
     const Modifier f = battle_->FormationModifier(u, up);
     v += f.flat + f.percent * max / 100;
   }
-  return Saturate(v);
+  return SaturateInt(v);
 }
 
 int CAttributes::BufferHpPerTurn(int u) {

@@ -115,7 +115,7 @@ struct DefeatedEnemy {
 };
 
 // The sum of the parts, saturated to 32 bits.
-int Saturate(int64_t value);
+int SaturateInt(int64_t value);
 
 class CAttributes {
  public:

@@ -120,7 +120,7 @@ int CAttributes::GainExp(int c, int amount) {
   const int64_t total =
       static_cast<int64_t>(ManRecord::Get(man->exp)) + amount + amount * bonus / 100;
   if (total < levelTables.exp[level]) {
-    ManRecord::Set(man->exp, Saturate(total));
+    ManRecord::Set(man->exp, SaturateInt(total));
     return 0;
   }
   if (level >= LevelCap() - 1) return 0;
@@ -151,7 +151,7 @@ int CAttributes::AwardActionExp(std::span<const ExpShareUnit> ours,
     if (!man) continue;
     const int level = Level(enemy.character);
     int64_t base = levelTables.enemyExp[level];
-    if (Edition().plus && man->expRate > 100) base = Saturate(base * man->expRate / 100);
+    if (Edition().plus && man->expRate > 100) base = SaturateInt(base * man->expRate / 100);
     const int64_t gap = mean - level;
     if (gap > 6)
       base = 0;
@@ -183,7 +183,7 @@ int CAttributes::AwardActionExp(std::span<const ExpShareUnit> ours,
 
   int count = 0;
   for (size_t j = 0; j < ours.size(); ++j)
-    if (totals[j] > 0 && GainExp(ours[j].character, Saturate(totals[j])))
+    if (totals[j] > 0 && GainExp(ours[j].character, SaturateInt(totals[j])))
       levelled[count++] = ours[j].character;
   return count;
 }
