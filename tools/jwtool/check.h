@@ -72,6 +72,8 @@ std::vector<DrawnText> CheckTexts(const GameFolder& folder, CheckReport* report)
 void CheckCharacters(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // The item tables; adds the texts the game draws from them.
 void CheckItems(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The level tables: experience, growth and the level constants.
+void CheckLevels(const GameFolder& folder, CheckReport* report);
 // Every character of every drawn text has a glyph in every font that may draw it.
 void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);

@@ -81,6 +81,7 @@ int RunCheck(const Args& args) {
   std::vector<DrawnText> texts = CheckTexts(folder, &report);
   CheckCharacters(folder, &texts, &report);
   CheckItems(folder, &texts, &report);
+  CheckLevels(folder, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

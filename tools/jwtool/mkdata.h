@@ -38,6 +38,7 @@ fs::path GameFile(const fs::path& folder, const std::string& game_path);
 // The generators: each writes its files under data.stage and returns false with the reason.
 bool MakeTables(MkData& data, std::string* error);
 bool MakeItems(MkData& data, std::string* error);  // the item tables, from items/items.txt
+bool MakeLevels(MkData& data, std::string* error);  // the level tables (mkdata_levels.cpp)
 bool MakePictures(MkData& data, std::string* error);
 bool MakeFonts(MkData& data, std::string* error);
 bool MakeAudio(MkData& data, std::string* error);
