@@ -128,6 +128,19 @@ struct Folder {
     }
     return rows;
   }
+  // The level tables: 60 levels, growth rows of 40 and 60 with 101 curves.
+  Rows Levels(bool enemy) const {
+    Rows rows{{"level", "exp"}};
+    for (int l = 0; l < 60; ++l) rows.push_back({std::to_string(l + 1), enemy ? "0" : "10"});
+    return rows;
+  }
+  Rows Growth(int count) const {
+    Rows rows = Numbered(2, count, 103, 1);
+    for (size_t r = 2; r < rows.size(); ++r)
+      for (int k = 2; k < 103; ++k) rows[r][k] = "10000";
+    return rows;
+  }
+  Rows Constants() const { return Rows(60, std::vector<std::string>{"2", "60", "10", "2", "0"}); }
   Rows Recipes() const {
     Rows rows = Numbered(1, 144, 46, 2);
     for (size_t r = 1; r < rows.size(); ++r) {
@@ -205,6 +218,11 @@ struct Folder {
     Write("plusmsg\\eatmedic.msg", Table(Numbered(0, 18, 2, 1)));
     for (const auto& [path, bytes] : jwtest::SkillTables()) Write(path, bytes);
     if (!WriteStage()) return false;
+    Write("plusdata\\exptable.txt", Table(Levels(false)));
+    Write("plusdata\\newenemyexptable.txt", Table(Levels(true)));
+    Write("plusdata\\manattiup.txt", Table(Growth(40)));
+    Write("plusdata\\manattiupplus.txt", Table(Growth(60)));
+    Write("plusdata\\kftable.txt", Table(Constants()));
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)
@@ -416,6 +434,22 @@ const Damage kDamages[] = {
            "plusdata\\mankfdata.txt:2:2: skill 178 is not 0..177",
            "plusdata\\mankfdata.txt:87:0: missing: the row of character 85",
            "plusdata\\manbattledata.txt:5:2: the formation class 8 is not 0..7"};
+     }},
+    {"a level threshold of 0, a growth rate of 0, a short growth table and a K3 of 1",
+     [](const Folder& f) {
+       Rows exp = f.Levels(false), growth = f.Growth(40), constants = f.Constants();
+       exp[12][1] = "0";
+       growth[3][102] = "0";
+       constants[59][3] = "1";
+       f.Write("plusdata\\exptable.txt", Table(exp));
+       f.Write("plusdata\\manattiup.txt", Table(growth));
+       f.Write("plusdata\\manattiupplus.txt", Table(f.Growth(59)));
+       f.Write("plusdata\\kftable.txt", Table(constants));
+       return std::vector<std::string>{
+           "plusdata\\exptable.txt:12:1: the experience to leave the level 0 is below 1",
+           "plusdata\\manattiup.txt:3:102: the growth rate 0 is below 1",
+           "plusdata\\manattiupplus.txt: has 59 rows after its 2 title rows; the game reads 60",
+           "plusdata\\kftable.txt:59:3: K3 1 is below 2"};
      }},
     {"a cursor frame larger than frame 0",
      [](const Folder& f) {

@@ -32,7 +32,8 @@ std::vector<std::string> SkillLines(const Tables& tables) {
   std::vector<std::string> lines;
   std::istringstream in(run.out);
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("plusdata\\kf", 0) == 0 || line.rfind("plusdata\\exkf", 0) == 0)
+    if ((line.rfind("plusdata\\kf", 0) == 0 && line.rfind("plusdata\\kftable", 0) != 0) ||
+        line.rfind("plusdata\\exkf", 0) == 0)
       lines.push_back(line);
   return lines;
 }

@@ -81,6 +81,8 @@ void CheckCharacters(const GameFolder& folder, std::vector<DrawnText>* texts, Ch
 void CheckItems(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // The figure tables and the prologue's stage files; adds the stage names to the drawn texts.
 void CheckStages(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The level tables: experience, growth and the level constants.
+void CheckLevels(const GameFolder& folder, CheckReport* report);
 // Every character of every drawn text has a glyph in every font that may draw it.
 void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);

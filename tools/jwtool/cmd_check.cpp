@@ -83,6 +83,7 @@ int RunCheck(const Args& args) {
   CheckItems(folder, &texts, &report);
   CheckSkills(folder, &texts, &report);
   CheckStages(folder, &texts, &report);
+  CheckLevels(folder, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

@@ -54,6 +54,7 @@ bool MakeTables(MkData& data, std::string* error);
 bool MakeItems(MkData& data, std::string* error);  // the item tables, from items/items.txt
 // The skill and skill-book tables from skills.txt (mkdata_skills.cpp).
 bool MakeSkills(MkData& data, std::string* error);
+bool MakeLevels(MkData& data, std::string* error);  // the level tables (mkdata_levels.cpp)
 bool MakePictures(MkData& data, std::string* error);
 bool MakeFonts(MkData& data, std::string* error);
 bool MakeAudio(MkData& data, std::string* error);
