@@ -1,7 +1,7 @@
-// Placeholder screens and loaders of the game flow, until the real ones replace them one by
-// one. Each placeholder screen draws a plain frame in its own colour with its title and a line
-// that names its keys (game texts 101 to 114, in the fonts of the set) and one box per choice,
-// and is left with the choice's key or a click on its box.
+// Placeholder screens of the game flow, until the real ones replace them one by one. Each
+// placeholder screen draws a plain frame in its own colour with its title and a line that names
+// its keys (game texts 101 to 114, in the fonts of the set) and one box per choice, and is left
+// with the choice's key or a click on its box.
 #include <initializer_list>
 
 #include "a_lib/a_dsound.h"
@@ -13,9 +13,6 @@
 #include "newlib/input.h"
 #include "newlib/text.h"
 #include "platform/platform.h"
-#include "rules/character.h"
-#include "rules/items.h"
-#include "rules/skills.h"
 
 namespace {
 
@@ -140,21 +137,3 @@ void RunBattle(int stage) {
     flow.quit = true;
   }
 }
-
-void allocate_tables() {}
-void free_tables() {}
-void load_game_data() {
-  characters.LoadRoster();
-  skills.LoadSkills();
-  LoadEquipment();
-  LoadMedicines();
-  skills.LoadSkillBooks();
-  LoadRecipes();
-  LoadMaterials();
-  load_status_table();
-  load_hint_texts();
-}
-void new_game() {}
-void load_game(int) {}
-void load_campaign_pictures() {}
-void free_campaign_pictures() {}

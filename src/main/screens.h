@@ -1,5 +1,5 @@
-// The screens and loaders the game flow calls. Each screen runs its own frame loop and
-// returns when the player leaves it.
+// The screens the game flow calls. Each screen runs its own frame loop and returns when the
+// player leaves it.
 #pragma once
 
 int run_start_menu();           // 0 new game, 1 load game, 2 exit
@@ -8,11 +8,3 @@ void play_title_sequence();
 int run_world_map();                      // the stage chosen, or -1
 int PrepareBattle(int stage, int point);  // non-zero: fight
 void RunBattle(int stage);
-
-void allocate_tables();
-void free_tables();
-void load_game_data();
-void new_game();
-void load_game(int slot);
-void load_campaign_pictures();
-void free_campaign_pictures();

@@ -12,6 +12,7 @@
 #include "battle/figures.h"
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
+#include "campaign/savegame.h"
 #include "main/screens.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
