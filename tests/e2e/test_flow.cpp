@@ -21,11 +21,12 @@ constexpr uint16_t kWorldMap = 0x0200;
 
 struct Game {
   jwtest::TempDir dir;
+  Game() { jwtest::LinkGameData(dir / "game"); }
   std::string Command(const std::string& script_text, const std::string& extra = "") {
     jwtest::WriteFile(dir / "input.txt", script_text);
     return "XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " + jwtest::Quote(JW_GAME) +
-           " --headless --data " + jwtest::Quote(std::string(JW_BINARY_DIR) + "/gamedata") +
-           " --script " + jwtest::Quote((dir / "input.txt").string()) + extra;
+           " --headless --data " + jwtest::Quote((dir / "game").string()) + " --script " +
+           jwtest::Quote((dir / "input.txt").string()) + extra;
   }
   jwtest::RunResult Play(const std::string& script_text) {
     return jwtest::Run("cd " + jwtest::Quote(dir.str()) + " && " + Command(script_text));

@@ -15,25 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A game folder of our data set whose files are links, so that what the game writes stays in
-// the test's folder.
-void LinkDataSet(const fs::path& to) {
-  fs::create_directories(to);
-  const fs::path from = fs::path(JW_BINARY_DIR) / "gamedata";
-  for (const auto& entry : fs::recursive_directory_iterator(from)) {
-    const fs::path target = to / fs::relative(entry.path(), from);
-    if (entry.is_directory())
-      fs::create_directories(target);
-    else if (entry.path().filename() != "parlo.wav" &&
-             entry.path().parent_path().filename() != "save")
-      fs::create_symlink(entry.path(), target);
-  }
-}
-
 TEST(SaveDump, NewGameInTheFirstSlotAndItsSave) {
   jwtest::TempDir dir;
   const fs::path game = dir / "game";
-  LinkDataSet(game);
+  jwtest::LinkGameData(game);
   jwtest::WriteFile(dir / "input.txt",
                     "wait 100\nkey N\nwait 50\nkey 1\nwait 50\nkey Enter\nwait 50\n"
                     "key Enter\nwait 50\nkey Enter\nwait 50\nkey Esc\nwait 50\nkey Esc\nwait 50\n");

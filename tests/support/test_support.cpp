@@ -58,6 +58,26 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+void LinkGameData(const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  fs::create_directories(to);
+  const fs::path from = fs::path(JW_BINARY_DIR) / "gamedata";
+  for (auto it = fs::recursive_directory_iterator(from); it != fs::end(it); ++it) {
+    const fs::path& path = it->path();
+    const fs::path target = to / fs::relative(path, from);
+    if (it->is_directory()) {
+      if (path.filename() == "save") {
+        it.disable_recursion_pending();
+        continue;
+      }
+      fs::create_directories(target);
+    } else if (path.filename() != "parlo.wav" && path.filename() != "log.txt" &&
+               path.extension() != ".ch1") {
+      fs::create_symlink(path, target);
+    }
+  }
+}
+
 uint16_t Picture::Pixel555(int x, int y) const {
   const uint8_t* p = &data[(static_cast<size_t>(y) * width + x) * channels];
   return static_cast<uint16_t>(((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3));

@@ -37,6 +37,11 @@ std::string Quote(const std::string& text);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
+// Makes `to` a game folder of the built data set (build/gamedata) whose files are links to
+// it, leaving out what the game writes itself (saves, the unlock flags, frame caches, the
+// log), so that a run of the game writes only into `to`.
+void LinkGameData(const std::filesystem::path& to);
+
 // An 8-bit RGB or RGBA picture read from a PNG file.
 struct Picture {
   int width = 0, height = 0;
