@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-constexpr int kBufferCodes = 96;
+#include "rules/attributes.h"  // kBufferCodes
+
 constexpr int kShieldCode = 90;
 
 struct UnitBuffer {
