@@ -172,8 +172,8 @@ void OuterLoop() {
     int slot = run_slot_screen(choice == 1 ? 1 : 0);
     if (slot < 0) continue;
     if (choice == 1) {
-      flow.current_slot = slot;
-      load_game(slot);
+      // A slot that fails its checks changes nothing, the current slot included.
+      if (!load_game(slot)) continue;
       load_campaign_pictures();
       flow.leave_campaign = false;
     } else {
