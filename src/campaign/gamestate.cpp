@@ -8,6 +8,7 @@
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
 #include "campaign/savegame.h"
+#include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/skills.h"
 
@@ -113,10 +114,12 @@ void allocate_tables() {
   SetDay(0);
   SetMoney(0);
   SetCollection(achievementState.equipmentCollected, nullptr);
+  attributes.SetItems(&gameState.items);
 }
 
 void free_tables() {
   SetCollection(nullptr, nullptr);
+  attributes.SetItems(nullptr);
 }
 
 void load_game_data() {
@@ -132,6 +135,7 @@ void load_game_data() {
 
   ClearHoldings();
 
+  LoadLevelTables();
   load_status_table();
   load_hint_texts();
 
