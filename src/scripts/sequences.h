@@ -40,8 +40,8 @@ constexpr uint16_t PictureRampColour(int k) {
   return static_cast<uint16_t>((4 * k) << 10 | (4 * k) << 5 | 4 * k);
 }
 
-// The sequence: the frames `first` .. `first + count - 1` of the picture set, each with its text
-// from the picture text file, shown in order; then the whole screen fades out to black.
+// A sequence: the frames 0 .. count - 1 of the picture set, each with its text from the picture
+// text file, shown in order; then the whole screen fades out to black.
 struct Sequence {
   std::string pictures;        // frame file (base name)
   std::string texts;           // picture text file
