@@ -104,11 +104,6 @@ int run_slot_screen(int mode) {
                          {plat::VK_ESCAPE, -1, "Esc"}});
 }
 
-// Title sequence: Enter or Esc.
-void play_title_sequence() {
-  RunPlaceholder(0x4210, {106, 107}, {{plat::VK_RETURN, 0, "Enter"}, {plat::VK_ESCAPE, 0, "Esc"}});
-}
-
 // World map: battle 1 (B), close the map without a battle (C), leave the campaign (Esc).
 int run_world_map() {
   flow.leave_campaign = false;

@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "platform/record.h"
 #include "platform/script.h"
+#include "scripts/sequences.h"
 
 #ifndef JW_DEFAULT_DATA
 #define JW_DEFAULT_DATA "gamedata"

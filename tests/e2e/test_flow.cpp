@@ -10,11 +10,10 @@
 
 namespace {
 
-// Background colours of the flow's screens as they are drawn now.
+// Background colours of the flow's placeholder screens as they are drawn now.
 constexpr uint16_t kStartMenu = 0x0010;
 constexpr uint16_t kSlotNew = 0x2000;
 constexpr uint16_t kSlotLoad = 0x2010;
-constexpr uint16_t kTitle = 0x4210;
 constexpr uint16_t kDeployment = 0x4000;
 constexpr uint16_t kPrologue = 0x5000;
 constexpr uint16_t kWorldMap = 0x0200;
@@ -36,7 +35,21 @@ struct Game {
     if (!jwtest::ReadPng(dir / name, p)) return 0xFFFF;
     return p.Pixel555(1000, 10);  // the frame colour, away from the cursor at (0, 0)
   }
+  // The same pixel of the first title picture of the data set.
+  uint16_t TitleColour() {
+    const std::string tool = jwtest::Quote(JW_TOOL);
+    auto run = jwtest::Run("cd " + jwtest::Quote(dir.str()) + " && " + tool + " apkg extract " +
+                           jwtest::Quote(std::string(JW_BINARY_DIR) + "/gamedata/eventpic.apkg") +
+                           " title && " + tool + " pic topng title/title title");
+    EXPECT_EQ(run.status, 0) << run.out;
+    jwtest::Picture p;
+    if (!jwtest::ReadPng(dir / "title" / "0000.png", p)) return 0xFFFE;
+    return p.Pixel555(1000, 10);
+  }
 };
+
+// The title sequence runs its course of about 30 seconds; no key cuts it short.
+constexpr const char* kTitleRuns = "wait 31000\n";
 
 TEST(Flow, WalksStartMenuNewGamePrologueWorldMapAndBack) {
   Game game;
@@ -45,21 +58,24 @@ TEST(Flow, WalksStartMenuNewGamePrologueWorldMapAndBack) {
       "key L\nwait 50\nshot load.png\nkey Esc\nwait 50\nshot after_load.png\n"
       "key N\nwait 50\nshot new.png\nkey Esc\nwait 50\nshot after_new.png\n"
       "key N\nwait 50\nkey 1\nwait 50\nshot title.png\n"
-      "key Enter\nwait 50\nshot deploy.png\n"
+      "key Enter\nwait 50\nshot still_title.png\n" +
+      std::string(kTitleRuns) +
+      "shot deploy.png\n"
       "key Enter\nwait 50\nshot prologue.png\n"
       "key Enter\nwait 50\nshot map.png\n"
       "key C\nwait 50\nshot map_again.png\n"
       "key Esc\nwait 50\nshot back.png\n"
       "key Esc\nwait 50\n");
   ASSERT_EQ(run.status, 0) << run.out;
+  const uint16_t title = game.TitleColour();
   const struct {
     const char* shot;
     uint16_t colour;
   } expected[] = {
-      {"start.png", kStartMenu},    {"load.png", kSlotLoad},       {"after_load.png", kStartMenu},
-      {"new.png", kSlotNew},        {"after_new.png", kStartMenu}, {"title.png", kTitle},
-      {"deploy.png", kDeployment},  {"prologue.png", kPrologue},   {"map.png", kWorldMap},
-      {"map_again.png", kWorldMap}, {"back.png", kStartMenu}};
+      {"start.png", kStartMenu},  {"load.png", kSlotLoad},       {"after_load.png", kStartMenu},
+      {"new.png", kSlotNew},      {"after_new.png", kStartMenu}, {"title.png", title},
+      {"still_title.png", title}, {"deploy.png", kDeployment},   {"prologue.png", kPrologue},
+      {"map.png", kWorldMap},     {"map_again.png", kWorldMap},  {"back.png", kStartMenu}};
   for (const auto& e : expected) EXPECT_EQ(game.ShotColour(e.shot), e.colour) << e.shot;
 }
 

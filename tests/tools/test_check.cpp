@@ -172,6 +172,32 @@ struct Folder {
     return WritePicFile(base.string(), frames, &error);
   }
 
+  // The title sequence's pictures: `count` frames of width x 768 (made once, then copied).
+  void TitlePictures(int count, int width) const {
+    static std::map<std::pair<int, int>, std::pair<std::string, std::string>> made;
+    auto& files = made[{count, width}];
+    if (files.first.empty()) {
+      std::vector<uint8_t> rgba(static_cast<size_t>(width) * 768 * 4, 200);
+      std::vector<a_framecode> frames(static_cast<size_t>(count));
+      for (a_framecode& f : frames) EncodeFrameRgba(&f, rgba.data(), width, 768, 16, 0, nullptr);
+      jwtest::TempDir temp;
+      WritePicFile((temp / "title").string(), frames, nullptr);
+      files = {jwtest::ReadFile(temp / "title.pic1"), jwtest::ReadFile(temp / "title.idx1")};
+    }
+    Write("eventpic\\title.pic1", files.first);
+    Write("eventpic\\title.idx1", files.second);
+  }
+  // The title text: a section of one line for each of the five pictures.
+  Rows TitleText() const {
+    Rows rows;
+    for (int i = 0; i < 5; ++i) {
+      rows.push_back({"PIC_INDEX", std::to_string(i)});
+      rows.push_back({"PIC_PUT", "100", "600"});
+      rows.push_back({"PIC_TEXT", "0", "title"});
+    }
+    return rows;
+  }
+
   // The figure tables and the prologue: grid000 of map 0 (2 x 2 cells), one piece, one enemy.
   bool WriteStage() const {
     Rows pic{{"title"}}, height{{"t"}, {"t"}};
@@ -223,6 +249,8 @@ struct Folder {
     Write("plusdata\\manattiup.txt", Table(Growth(40)));
     Write("plusdata\\manattiupplus.txt", Table(Growth(60)));
     Write("plusdata\\kftable.txt", Table(Constants()));
+    TitlePictures(5, 1024);
+    Write("plusdata\\title.txt", Table(TitleText()));
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)
@@ -277,6 +305,37 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
+    {"a title set short of frames and not full screen",
+     [](const Folder& f) {
+       f.TitlePictures(4, 1000);
+       std::vector<std::string> lines{"eventpic\\title.idx1: has 4 frames; the sequence shows 5"};
+       for (int i = 0; i < 4; ++i)
+         lines.push_back("eventpic\\title.pic1: frame " + std::to_string(i) +
+                         " is not an opaque 16-bit 1024x768 picture at (0, 0)");
+       return lines;
+     }},
+    {"title text rows the player cannot use",
+     [](const Folder& f) {
+       Rows rows = f.TitleText();
+       rows.insert(rows.begin(), {"PIC_TEXT", "0", "early"});  // row 0, before any section
+       rows[1 + 1] = {"PIC_PUT", "1010", "600"};  // a character from x 1010 runs off the screen
+       rows.push_back({"PIC_TXT", "0", "a"});     // row 16
+       rows.push_back({"PIC_TEXT", "4", "a"});    // row 17
+       for (int i = 0; i < 4; ++i) rows.push_back({"PIC_TEXT", "0", "a"});  // rows 18-21
+       rows.push_back({"PIC_TEXT", "1", std::string(64, 'a')});             // row 22
+       rows.push_back({"PIC_INDEX", "5"});                                  // row 23
+       rows.push_back({"PIC_INDEX", "3"});                                  // row 24
+       f.Write("plusdata\\title.txt", Table(rows));
+       return std::vector<std::string>{
+           "plusdata\\title.txt:0:0: a row before the first PIC_INDEX is never read",
+           "plusdata\\title.txt:2:1: the text of picture 0 does not fit on the screen from here",
+           "plusdata\\title.txt:16:0: \"PIC_TXT\" is not PIC_INDEX, PIC_PUT or PIC_TEXT",
+           "plusdata\\title.txt:17:1: the page 4 is not 0..3",
+           "plusdata\\title.txt:21:1: page 0 has four lines already",
+           "plusdata\\title.txt:22:2: the text has 64 bytes; it is kept to 63",
+           "plusdata\\title.txt:23:1: the picture 5 is not 0..4",
+           "plusdata\\title.txt:24:1: picture 3 has a section already"};
+     }},
     {"a glyph missing in one font, and a character no font has",
      [](const Folder& f) {
        Rows texts = f.GameTexts();

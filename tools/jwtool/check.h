@@ -88,5 +88,7 @@ void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);
 // The skill and skill-book tables; adds the skill names to the drawn texts.
 void CheckSkills(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The title sequence's pictures and texts; adds the texts to the drawn texts.
+void CheckSequences(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 
 }  // namespace jwtool
