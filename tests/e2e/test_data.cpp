@@ -41,8 +41,12 @@ TEST(DataSet, PacksEachFolderButTheFilesReadFromDiskOnly) {
       {"plusmsg.apkg", true},     {"plusdata.apkg", true},        {"interface.apkg", true},
       {"plusfont.apkg", true},    {"plusmsg/gamestr.ini", false}, {"plusfont/fix16.pic1", false},
       {"bgm/200.mp3", true},      {"snd/000.wav", true},          {"effect/snd/end005.wav", true},
-      {"effect/snd.apkg", false}, {"effect/snd/parlo.wav", false}};
+      {"effect/snd.apkg", false}};
   for (const auto& f : files) EXPECT_EQ(fs::exists(kGameData / f.path), f.present) << f.path;
+  // The unlock flags are the game's own file, never shipped (a game played here may have
+  // written one).
+  EXPECT_THAT(jwtest::ReadFile(kGameData / "mkdata.lst"),
+              ::testing::Not(::testing::HasSubstr("parlo.wav")));
   jwtest::RunResult list =
       jwtest::Run(Quote(JW_TOOL) + " apkg list " + Quote((kGameData / "plusfont.apkg").string()));
   ASSERT_EQ(list.status, 0) << list.out;

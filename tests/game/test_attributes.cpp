@@ -14,6 +14,7 @@
 
 #include "rules/character.h"
 #include "rules/items.h"
+#include "support/game_folder_test.h"
 #include "support/test_support.h"
 
 namespace {
@@ -570,22 +571,11 @@ TEST_F(AttributesTest, LevelUpRaisesTheLevelAndGrowsOnce) {
 
 // ---- loaders
 
-class LevelTablesTest : public ::testing::Test {
+class LevelTablesTest : public jwtest::InGameFolder {
  protected:
   void SetUp() override {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof(here)));
-    back_ = here;
-    ASSERT_EQ(chdir(dir_.str().c_str()), 0);
-    SetEdition(false, true);
+    InGameFolder::SetUp();
     std::memset(&levelTables, 0x55, sizeof levelTables);
-  }
-  void TearDown() override {
-    SetEdition(false, true);
-    ASSERT_EQ(chdir(back_.c_str()), 0);
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    jwtest::WriteFile(dir_ / name, bytes);
   }
   // A growth table: rate of row r, curve k = 10000 + 100 r + k.
   static std::string Growth(int rows) {
@@ -597,8 +587,6 @@ class LevelTablesTest : public ::testing::Test {
     }
     return text;
   }
-  jwtest::TempDir dir_;
-  std::string back_;
 };
 
 TEST_F(LevelTablesTest, ReadsEveryTableOfThePlusEdition) {

@@ -11,6 +11,7 @@
 #include "battle/figures.h"
 #include "battle/stage.h"
 #include "platform/platform.h"
+#include "support/game_folder_test.h"
 #include "support/test_support.h"
 
 namespace {
@@ -24,22 +25,16 @@ std::string Grid(int m, const std::vector<MapCell>& cells) {
   return bytes;
 }
 
-class StageTest : public ::testing::Test {
+class StageTest : public jwtest::InGameFolder {
  protected:
   void SetUp() override {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof here));
-    back_ = here;
-    ASSERT_EQ(chdir(dir_.str().c_str()), 0);
+    InGameFolder::SetUp();
     plat::Init({.headless = true});
     plat::TakeBoxes();
   }
   void TearDown() override {
     FreeStageMap();
-    ASSERT_EQ(chdir(back_.c_str()), 0);
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    jwtest::WriteFile(dir_ / name, bytes);
+    InGameFolder::TearDown();
   }
   // Map 3: an 8 x 4 grid (a power of two of columns), 6 x 4 of it on the board.
   void WriteMap(const std::string& extra = "") {
@@ -52,9 +47,6 @@ class StageTest : public ::testing::Test {
     cells[9] = MapCell{0, 5, -1, {1, 2, 3, 4}};
     Write("stage/g3.grid", Grid(3, cells));
   }
-
-  jwtest::TempDir dir_;
-  std::string back_;
 };
 
 TEST_F(StageTest, MapTextKeys) {

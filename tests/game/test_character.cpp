@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "newlib/edition.h"
+#include "support/game_folder_test.h"
 #include "support/test_support.h"
 
 namespace {
@@ -43,24 +44,12 @@ std::vector<int> BattleSkills(const ManRecord& man) {
   return std::vector<int>(std::begin(man.battleSkills), std::end(man.battleSkills));
 }
 
-class CharacterTest : public ::testing::Test {
+class CharacterTest : public jwtest::InGameFolder {
  protected:
   void SetUp() override {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof(here)));
-    back_ = here;
-    ASSERT_EQ(chdir(dir_.str().c_str()), 0);
+    InGameFolder::SetUp();
     std::memset(roster, 0x55, sizeof roster);
   }
-  void TearDown() override {
-    SetEdition(false, true);
-    ASSERT_EQ(chdir(back_.c_str()), 0);
-  }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    jwtest::WriteFile(dir_ / name, bytes);
-  }
-  std::string Log() { return jwtest::ReadFile(dir_ / "log.txt"); }
 
   // The three tables with characters 0, 1, 5 and 85, the last one read.
   void WriteTables(const std::string& kf = "") {
@@ -70,9 +59,6 @@ class CharacterTest : public ::testing::Test {
           kf.empty() ? Lines({"0\t23\t142", "5\t3\t-1\t9", "85\t1", "3\t4"}) : kf);
     Write("plusdata/manbattledata.txt", Lines({"0\tname\t4", "5\tname\t7", "85\tname\t2"}));
   }
-
-  jwtest::TempDir dir_;
-  std::string back_;
 };
 
 TEST_F(CharacterTest, RowFillsEveryField) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/game_folder_test.h"
 #include "support/test_support.h"
 
 namespace {
@@ -26,27 +27,7 @@ std::string Big5(const std::string& utf8) {
 }
 
 // Runs a test inside a fresh game folder.
-class GameTextTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof(here)));
-    back_ = here;
-    ASSERT_EQ(chdir(dir_.str().c_str()), 0);
-  }
-  void TearDown() override {
-    SetEdition(false, true);
-    ASSERT_EQ(chdir(back_.c_str()), 0);
-  }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    jwtest::WriteFile(dir_ / name, bytes);
-  }
-  std::string Log() { return jwtest::ReadFile(dir_ / "log.txt"); }
-
-  jwtest::TempDir dir_;
-  std::string back_;
-};
+class GameTextTest : public jwtest::InGameFolder {};
 
 TEST_F(GameTextTest, GameTextsBySlot) {
   std::string long_text = std::string(61, 'a') + Big5("一二");  // 65 bytes: cut after 一

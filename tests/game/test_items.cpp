@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rules/character.h"
+#include "support/game_folder_test.h"
 #include "support/test_support.h"
 
 namespace {
@@ -26,26 +27,12 @@ std::string Row(int width, const std::map<int, std::string>& cells) {
 }
 
 // Runs a test inside a fresh game folder.
-class ItemsTest : public ::testing::Test {
+class ItemsTest : public jwtest::InGameFolder {
  protected:
-  void SetUp() override {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof(here)));
-    back_ = here;
-    ASSERT_EQ(chdir(dir_.str().c_str()), 0);
-  }
   void TearDown() override {
-    SetEdition(false, true);
     SetCollection(nullptr, nullptr);
-    ASSERT_EQ(chdir(back_.c_str()), 0);
+    InGameFolder::TearDown();
   }
-  void Write(const std::string& name, const std::string& bytes) {
-    jwtest::WriteFile(dir_ / name, bytes);
-  }
-  std::string Log() { return jwtest::ReadFile(dir_ / "log.txt"); }
-
-  jwtest::TempDir dir_;
-  std::string back_;
 };
 
 constexpr int kEquipColumns = 68;

@@ -15,6 +15,7 @@
 
 #include "a_lib/a_file.h"
 #include "campaign/flow.h"
+#include "support/game_folder_test.h"
 #include "support/test_support.h"
 
 namespace {
@@ -63,13 +64,10 @@ std::string EquipTable() {
   return text;
 }
 
-class SaveGameTest : public ::testing::Test {
+class SaveGameTest : public jwtest::InGameFolder {
  protected:
   void SetUp() override {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof(here)));
-    back_ = here;
-    ASSERT_EQ(chdir(dir_.str().c_str()), 0);
+    InGameFolder::SetUp();
     jwtest::WriteFile(dir_ / "plusdata/mandata.txt", ManTable());
     jwtest::WriteFile(dir_ / "plusdata/equipdata.txt", EquipTable());
     allocate_tables();
@@ -80,7 +78,7 @@ class SaveGameTest : public ::testing::Test {
   void TearDown() override {
     free_tables();
     SetSavePassword(nullptr);
-    ASSERT_EQ(chdir(back_.c_str()), 0);
+    InGameFolder::TearDown();
   }
   // The live blocks as one image.
   static std::unique_ptr<SaveImage> Live() {
@@ -96,9 +94,6 @@ class SaveGameTest : public ::testing::Test {
     MakeDirs("save\\x");
     ASSERT_EQ(WriteArchive(SavePath(slot).c_str(), "jadewayXX.000", "entry.bin"), 1);
   }
-
-  jwtest::TempDir dir_;
-  std::string back_;
 };
 
 TEST_F(SaveGameTest, NewGameStartsTheProtagonistAloneAtCityFour) {

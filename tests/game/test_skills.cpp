@@ -15,6 +15,7 @@
 #include "campaign/gametext.h"
 #include "newlib/edition.h"
 #include "rules/character.h"
+#include "support/game_folder_test.h"
 #include "support/test_support.h"
 
 namespace {
@@ -76,30 +77,18 @@ std::vector<int> Codes(const BufferEntry* list) {
   return codes;
 }
 
-class SkillsTest : public ::testing::Test {
+class SkillsTest : public jwtest::InGameFolder {
  protected:
   void SetUp() override {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof(here)));
-    back_ = here;
-    ASSERT_EQ(chdir(dir_.str().c_str()), 0);
+    InGameFolder::SetUp();
     std::memset(skillTable, 0x55, sizeof skillTable);
     std::memset(skillBooks, 0x55, sizeof skillBooks);
   }
   void TearDown() override {
     skills.SetBattle(nullptr);
     skills.SetEquipReach(nullptr);
-    SetEdition(false, true);
-    ASSERT_EQ(chdir(back_.c_str()), 0);
+    InGameFolder::TearDown();
   }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    jwtest::WriteFile(dir_ / name, bytes);
-  }
-  std::string Log() { return jwtest::ReadFile(dir_ / "log.txt"); }
-
-  jwtest::TempDir dir_;
-  std::string back_;
 };
 
 TEST_F(SkillsTest, MainAndExtensionColumnsFillTheirFields) {

@@ -7,6 +7,7 @@
 
 #include "a_lib/a_filepkg.h"
 #include "newlib/CExecl.h"
+#include "support/game_folder_test.h"
 #include "support/test_support.h"
 
 namespace {
@@ -14,24 +15,7 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 // Runs a test inside a fresh folder, as the game runs inside its game folder.
-class ExeclTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof(here)));
-    back_ = here;
-    ASSERT_EQ(chdir(dir_.str().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(chdir(back_.c_str()), 0); }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    jwtest::WriteFile(dir_ / name, bytes);
-  }
-  std::string Log() { return jwtest::ReadFile(dir_ / "log.txt"); }
-
-  jwtest::TempDir dir_;
-  std::string back_;
-};
+class ExeclTest : public jwtest::InGameFolder {};
 
 // The whole table as texts, row by row, each row with its own cells only.
 Rows CellsOf(const CExecl& table) {
