@@ -83,27 +83,6 @@ int RunPlaceholder(uint16_t colour, Texts texts, std::initializer_list<Choice> c
 
 }  // namespace
 
-// Start menu: new game (N), load game (L), exit (Esc).
-int run_start_menu() {
-  sound.PlayMusicNumber(200);
-  return RunPlaceholder(0x0010, {101, 102},
-                        {{'N', 0, "N"}, {'L', 1, "L"}, {plat::VK_ESCAPE, 2, "Esc"}});
-}
-
-// Slot screen: slots 1 to 8 by their digit, cancel with Esc.
-int run_slot_screen(int mode) {
-  return RunPlaceholder(mode == 0 ? 0x2000 : 0x2010, {mode == 0 ? 103 : 104, 105},
-                        {{'1', 0, "1"},
-                         {'2', 1, "2"},
-                         {'3', 2, "3"},
-                         {'4', 3, "4"},
-                         {'5', 4, "5"},
-                         {'6', 5, "6"},
-                         {'7', 6, "7"},
-                         {'8', 7, "8"},
-                         {plat::VK_ESCAPE, -1, "Esc"}});
-}
-
 // Title sequence: Enter or Esc.
 void play_title_sequence() {
   RunPlaceholder(0x4210, {106, 107}, {{plat::VK_RETURN, 0, "Enter"}, {plat::VK_ESCAPE, 0, "Esc"}});

@@ -88,5 +88,9 @@ void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);
 // The skill and skill-book tables; adds the skill names to the drawn texts.
 void CheckSkills(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The pictures of the start menu, the slot screen and the loading screen, and the tips; adds
+// the tips to the drawn texts.
+void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
+                       CheckReport* report);
 
 }  // namespace jwtool
