@@ -1,6 +1,6 @@
 // Placeholder screens of the game flow, until the real ones replace them one by one. Each
 // placeholder screen draws a plain frame in its own colour with its title and a line that names
-// its keys (game texts 101 to 114, in the fonts of the set) and one box per choice, and is left
+// its keys (game texts 108 to 114, in the fonts of the set) and one box per choice, and is left
 // with the choice's key or a click on its box.
 #include <initializer_list>
 
@@ -82,27 +82,6 @@ int RunPlaceholder(uint16_t colour, Texts texts, std::initializer_list<Choice> c
 }
 
 }  // namespace
-
-// Start menu: new game (N), load game (L), exit (Esc).
-int run_start_menu() {
-  sound.PlayMusicNumber(200);
-  return RunPlaceholder(0x0010, {101, 102},
-                        {{'N', 0, "N"}, {'L', 1, "L"}, {plat::VK_ESCAPE, 2, "Esc"}});
-}
-
-// Slot screen: slots 1 to 8 by their digit, cancel with Esc.
-int run_slot_screen(int mode) {
-  return RunPlaceholder(mode == 0 ? 0x2000 : 0x2010, {mode == 0 ? 103 : 104, 105},
-                        {{'1', 0, "1"},
-                         {'2', 1, "2"},
-                         {'3', 2, "3"},
-                         {'4', 3, "4"},
-                         {'5', 4, "5"},
-                         {'6', 5, "6"},
-                         {'7', 6, "7"},
-                         {'8', 7, "8"},
-                         {plat::VK_ESCAPE, -1, "Esc"}});
-}
 
 // World map: battle 1 (B), close the map without a battle (C), leave the campaign (Esc).
 int run_world_map() {

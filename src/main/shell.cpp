@@ -13,6 +13,8 @@
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
 #include "campaign/savegame.h"
+#include "campaign/slotscreen.h"
+#include "campaign/startmenu.h"
 #include "main/screens.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"

@@ -1,5 +1,5 @@
 // Our data set as the build makes it: the checker passes it, it is packed as the game reads it,
-// a rebuild replaces only what the builder made, and the start screen draws its texts in the
+// a rebuild replaces only what the builder made, and the start menu draws its texts in the
 // fonts of the set.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 #include "a_lib/a_font.h"
 #include "campaign/gametext.h"
-#include "main/screens.h"
+#include "campaign/startmenu.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"
 #include "newlib/graph.h"
@@ -108,12 +108,12 @@ Count CountColour(uint16_t colour, const a_rect& r) {
   return c;
 }
 
-TEST(DataSet, StartScreenDrawsItsTitleAndKeysInTheFontsOfTheSet) {
+TEST(DataSet, StartMenuDrawsTheEditionAndTheVersionInTheFontsOfTheSet) {
   // The game works inside its folder and writes the frame caches there: a copy of ours.
   jwtest::TempDir dir;
   const fs::path game = dir / "game";
   fs::copy(kGameData, game, fs::copy_options::recursive);
-  jwtest::WriteFile(dir / "input.txt", "wait 100\nkey N\n");
+  jwtest::WriteFile(dir / "input.txt", "wait 100\nclick 500 455\n");
   const fs::path before = fs::current_path();
   ASSERT_EQ(chdir(game.c_str()), 0);
   ASSERT_TRUE(plat::Init({.headless = true}));
@@ -126,23 +126,21 @@ TEST(DataSet, StartScreenDrawsItsTitleAndKeysInTheFontsOfTheSet) {
   EXPECT_EQ(LoadGameFonts(), kGameFontCount);
   EXPECT_TRUE(plat::TakeBoxes().empty());
 
-  EXPECT_EQ(run_start_menu(), 0);  // left with N
-  // The title, text 101, centred on x 512 in weibai36_5 from y 100, in gold; the line of keys,
-  // text 102, in fix16 from y 184, in white.
-  const int title = static_cast<int>(std::strlen(game_text(101))) * 36 / 2;
-  const int keys = static_cast<int>(std::strlen(game_text(102))) * 16 / 2;
-  ASSERT_GT(title, 0);
-  ASSERT_GT(keys, 0);
-  const Count gold = CountColour(0x7F90, {512 - title / 2, 100, 512 + title / 2, 136});
-  EXPECT_GT(gold.inside, 100);
-  EXPECT_EQ(gold.outside, 0);
-  EXPECT_LT(gold.left, 512 - title / 4);  // across the whole title
-  EXPECT_GT(gold.right, 512 + title / 4);
-  const Count white = CountColour(0x7FFF, {512 - keys / 2, 184, 512 + keys / 2, 200});
-  EXPECT_GT(white.inside, 100);
-  EXPECT_LT(white.left, 512 - keys / 4);
-  EXPECT_GT(white.right, 512 + keys / 4);
-  EXPECT_TRUE(fs::exists(game / "plusfont" / "weibai36_5.ch1"));
+  EXPECT_EQ(run_start_menu(), 0);  // the first button
+  EXPECT_TRUE(plat::TakeBoxes().empty());
+  // The edition label, text 92, at (10, 748) and the version at (52, 748), in fix16 and in
+  // the colour 32736, and nothing else in that colour.
+  const int label = static_cast<int>(std::strlen(game_text(92))) * 16 / 2;
+  ASSERT_GT(label, 0);
+  ASSERT_LE(10 + label, 52);
+  const Count edition = CountColour(32736, {10, 748, 10 + label, 764});
+  EXPECT_GT(edition.inside, 20);
+  EXPECT_LT(edition.left, 10 + label / 4);
+  EXPECT_GT(edition.right, 10 + label * 3 / 4);
+  const Count version = CountColour(32736, {52, 748, 52 + 5 * 8, 764});
+  EXPECT_GT(version.inside, 20);
+  EXPECT_EQ(version.outside, edition.inside);  // none elsewhere
+  EXPECT_TRUE(fs::exists(game / "plusfont" / "fix16.ch1"));
 
   FreeGameFonts();
   FreePic(&cursor_set);

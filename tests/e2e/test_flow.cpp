@@ -10,13 +10,28 @@
 
 namespace {
 
-// Background colours of the flow's placeholder screens as they are drawn now.
-constexpr uint16_t kStartMenu = 0x0010;
-constexpr uint16_t kSlotNew = 0x2000;
-constexpr uint16_t kSlotLoad = 0x2010;
-constexpr uint16_t kDeployment = 0x4000;
-constexpr uint16_t kPrologue = 0x5000;
-constexpr uint16_t kWorldMap = 0x0200;
+// Colours of the flow's screens where each shows its own: the start menu's paper at
+// (1000, 10), the slot screen's heading band at (248, 200) (jade for a new game, vermilion for
+// a load), and the placeholders' frame colours at (1000, 10). The title is compared with its
+// picture in the data set.
+struct Look {
+  int x, y;
+  uint16_t colour;
+};
+constexpr Look kStartMenu{1000, 10, 0x7BBA};
+constexpr Look kSlotNew{248, 200, 0x1E2D};
+constexpr Look kSlotLoad{248, 200, 0x4CE5};
+constexpr Look kDeployment{1000, 10, 0x4000};
+constexpr Look kPrologue{1000, 10, 0x5000};
+constexpr Look kWorldMap{1000, 10, 0x0200};
+
+// Clicks on the start menu's buttons and the slot screen's rows and buttons.
+constexpr const char* kNewGame = "click 500 455\n";
+constexpr const char* kLoadGame = "click 500 489\n";
+constexpr const char* kFirstNewRow = "click 500 265\n";
+constexpr const char* kConfirmNew = "click 435 556\n";
+constexpr const char* kCancelNew = "click 585 556\n";
+constexpr const char* kCancelLoad = "click 585 528\n";
 
 struct Game {
   jwtest::TempDir dir;
@@ -30,10 +45,10 @@ struct Game {
   jwtest::RunResult Play(const std::string& script_text) {
     return jwtest::Run("cd " + jwtest::Quote(dir.str()) + " && " + Command(script_text));
   }
-  uint16_t ShotColour(const std::string& name) {
+  uint16_t ShotColour(const std::string& name, const Look& look) {
     jwtest::Picture p;
     if (!jwtest::ReadPng(dir / name, p)) return 0xFFFF;
-    return p.Pixel555(1000, 10);  // the frame colour, away from the cursor at (0, 0)
+    return p.Pixel555(look.x, look.y);
   }
   // The same pixel of the first title picture of the data set.
   uint16_t TitleColour() {
@@ -53,39 +68,42 @@ constexpr const char* kTitleRuns = "wait 31000\n";
 
 TEST(Flow, WalksStartMenuNewGamePrologueWorldMapAndBack) {
   Game game;
-  auto run = game.Play(
-      "wait 100\nshot start.png\n"
-      "key L\nwait 50\nshot load.png\nkey Esc\nwait 50\nshot after_load.png\n"
-      "key N\nwait 50\nshot new.png\nkey Esc\nwait 50\nshot after_new.png\n"
-      "key N\nwait 50\nkey 1\nwait 50\nshot title.png\n"
-      "key Enter\nwait 50\nshot still_title.png\n" +
-      std::string(kTitleRuns) +
-      "shot deploy.png\n"
-      "key Enter\nwait 50\nshot prologue.png\n"
-      "key Enter\nwait 50\nshot map.png\n"
-      "key C\nwait 50\nshot map_again.png\n"
-      "key Esc\nwait 50\nshot back.png\n"
-      "key Esc\nwait 50\n");
+  auto run =
+      game.Play(std::string("wait 100\nshot start.png\n") + kLoadGame + "wait 50\nshot load.png\n" +
+                kCancelLoad + "wait 50\nshot after_load.png\n" + kNewGame +
+                "wait 50\nshot new.png\n" + kCancelNew + "wait 50\nshot after_new.png\n" +
+                kNewGame + "wait 50\n" + kFirstNewRow + kConfirmNew +
+                "wait 50\nshot title.png\n"
+                "key Enter\nwait 50\nshot still_title.png\n" +
+                kTitleRuns +
+                "shot deploy.png\n"
+                "key Enter\nwait 50\nshot prologue.png\n"
+                "key Enter\nwait 50\nshot map.png\n"
+                "key C\nwait 50\nshot map_again.png\n"
+                "key Esc\nwait 50\nshot back.png\n"
+                "key Esc\nwait 50\n");
   ASSERT_EQ(run.status, 0) << run.out;
-  const uint16_t title = game.TitleColour();
+  const Look title{1000, 10, game.TitleColour()};
   const struct {
     const char* shot;
-    uint16_t colour;
+    Look look;
   } expected[] = {
       {"start.png", kStartMenu},  {"load.png", kSlotLoad},       {"after_load.png", kStartMenu},
       {"new.png", kSlotNew},      {"after_new.png", kStartMenu}, {"title.png", title},
       {"still_title.png", title}, {"deploy.png", kDeployment},   {"prologue.png", kPrologue},
       {"map.png", kWorldMap},     {"map_again.png", kWorldMap},  {"back.png", kStartMenu}};
-  for (const auto& e : expected) EXPECT_EQ(game.ShotColour(e.shot), e.colour) << e.shot;
+  for (const auto& e : expected)
+    EXPECT_EQ(game.ShotColour(e.shot, e.look), e.look.colour) << e.shot;
 }
 
 TEST(Flow, RecordedRunReplaysToTheSameShots) {
   Game game;
-  auto first = jwtest::Run("cd " + jwtest::Quote(game.dir.str()) + " && " +
-                           game.Command("wait 80\nmove 300 200\nshot a.png\nkey N\nwait 40\n"
-                                        "click 500 260\nwait 40\nshot b.png\nkey Esc\n"
-                                        "wait 40\nmove 620 410\nwait 40\nshot c.png\n",
-                                        " --record rec.txt"));
+  auto first =
+      jwtest::Run("cd " + jwtest::Quote(game.dir.str()) + " && " +
+                  game.Command(std::string("wait 80\nmove 300 200\nshot a.png\n") + kNewGame +
+                                   "wait 40\n" + kFirstNewRow + "wait 40\nshot b.png\n" +
+                                   kCancelNew + "wait 40\nmove 620 410\nwait 40\nshot c.png\n",
+                               " --record rec.txt"));
   ASSERT_EQ(first.status, 0) << first.out;
   std::vector<std::string> shots = {"a.png", "b.png", "c.png"};
   std::vector<std::string> recorded;

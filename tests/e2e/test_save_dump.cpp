@@ -20,8 +20,11 @@ TEST(SaveDump, NewGameInTheFirstSlotAndItsSave) {
   const fs::path game = dir / "game";
   jwtest::LinkGameData(game);
   jwtest::WriteFile(dir / "input.txt",
-                    "wait 100\nkey N\nwait 50\nkey 1\nwait 50\nkey Enter\nwait 50\n"
-                    "key Enter\nwait 50\nkey Enter\nwait 50\nkey Esc\nwait 50\nkey Esc\nwait 50\n");
+                    // New game, the first row, confirm; the title, the deployment and the
+                    // prologue; leave the map; leave the start menu.
+                    "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
+                    "key Enter\nwait 50\nkey Enter\nwait 50\nkey Enter\nwait 50\nkey Esc\n"
+                    "wait 50\nclick 500 523\nwait 50\n");
   auto run =
       jwtest::Run("cd " + jwtest::Quote(dir.str()) +
                   " && XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " + jwtest::Quote(JW_GAME) +

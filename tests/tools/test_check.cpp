@@ -158,6 +158,10 @@ struct Folder {
   }
   // Solid frames of these sizes.
   bool Cursor(const std::vector<std::pair<int, int>>& sizes) const {
+    return Set("interface\\cursor", sizes);
+  }
+  // A picture set of solid frames of these sizes.
+  bool Set(const std::string& name, const std::vector<std::pair<int, int>>& sizes) const {
     std::vector<a_framecode> frames;
     for (auto [w, h] : sizes) {
       std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 255);
@@ -166,10 +170,18 @@ struct Folder {
       if (!EncodeFrameRgba(&f, rgba.data(), w, h, 16, 0, &error)) return false;
       frames.push_back(std::move(f));
     }
-    const fs::path base = File("interface\\cursor");
+    const fs::path base = File(name);
     fs::create_directories(base.parent_path());
     std::string error;
     return WritePicFile(base.string(), frames, &error);
+  }
+  // The start menu, slot screen and loading screen sets, the loading pictures of this size.
+  bool StartScreens(int loading_width) const {
+    return Set("interface\\plus_startmenu",
+               {{1024, 768}, {8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}}) &&
+           Set("interface\\plus_loadsave", std::vector<std::pair<int, int>>(17, {8, 8})) &&
+           Set("interface\\plus_loading",
+               std::vector<std::pair<int, int>>(7, {loading_width, 768}));
   }
 
   // The title sequence's pictures: `count` frames of width x 768 (made once, then copied).
@@ -255,7 +267,8 @@ struct Folder {
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)
       if (!Font(name, Glyphs(false))) return false;
-    return Cursor({{16, 16}, {8, 8}});
+    Write("plusdata\\tips.txt", Table({{"0", "t0"}, {"1", "t1"}, {"2", "t2"}}));
+    return StartScreens(1024) && Cursor({{16, 16}, {8, 8}});
   }
 
   // Moves the text files of plusmsg\ into plusmsg.apkg, in the order of kPlusmsgFiles.
@@ -509,6 +522,19 @@ const Damage kDamages[] = {
            "plusdata\\manattiup.txt:3:102: the growth rate 0 is below 1",
            "plusdata\\manattiupplus.txt: has 59 rows after its 2 title rows; the game reads 60",
            "plusdata\\kftable.txt:59:3: K3 1 is below 2"};
+     }},
+    {"tips out of order, and loading pictures narrower than the screen",
+     [](const Folder& f) {
+       f.Write("plusdata\\tips.txt", Table({{"0", "t0"}, {"1", "t1"}, {"1", "t2"}}));
+       f.StartScreens(1000);
+       std::vector<std::string> lines;
+       for (int i = 0; i < 7; ++i)
+         lines.push_back("interface\\plus_loading.pic1: frame " + std::to_string(i) +
+                         " is 1000x768, not the whole screen");
+       lines.push_back(
+           "plusdata\\tips.txt:2:0: number 1 is below 2: the loading screen stops here and shows "
+           "no later tip");
+       return lines;
      }},
     {"a cursor frame larger than frame 0",
      [](const Folder& f) {

@@ -90,5 +90,9 @@ void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
 void CheckSkills(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // The title sequence's pictures and texts; adds the texts to the drawn texts.
 void CheckSequences(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The pictures of the start menu, the slot screen and the loading screen, and the tips; adds
+// the tips to the drawn texts.
+void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
+                       CheckReport* report);
 
 }  // namespace jwtool

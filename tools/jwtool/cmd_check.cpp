@@ -85,6 +85,7 @@ int RunCheck(const Args& args) {
   CheckStages(folder, &texts, &report);
   CheckLevels(folder, &report);
   CheckSequences(folder, &texts, &report);
+  CheckStartScreens(folder, &texts, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

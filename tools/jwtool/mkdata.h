@@ -57,6 +57,8 @@ bool MakeSkills(MkData& data, std::string* error);
 bool MakeLevels(MkData& data, std::string* error);  // the level tables (mkdata_levels.cpp)
 bool MakePictures(MkData& data, std::string* error);
 bool MakeSequences(MkData& data, std::string* error);  // eventpic\title (mkdata_sequences.cpp)
+// The pictures of the start menu, the slot screen and the loading screen (mkdata_startmenu.cpp).
+bool MakeMenuPictures(MkData& data, std::string* error);
 bool MakeFonts(MkData& data, std::string* error);
 bool MakeAudio(MkData& data, std::string* error);
 // The character tables from characters.txt (mkdata_characters.cpp).
