@@ -122,6 +122,7 @@ class CAttributes {
   // The holdings whose instances the characters wear (the game state's); without them
   // equipment adds nothing.
   void SetItems(const ItemHoldings* items) { items_ = items; }
+  const ItemHoldings* items() const { return items_; }
   // The running battle or deployment, or null.
   void SetBattle(const AttributeBattle* battle) { battle_ = battle; }
   const AttributeBattle* battle() const { return battle_; }
