@@ -223,6 +223,7 @@ struct Folder {
     Write("plusdata\\manattiup.txt", Table(Growth(40)));
     Write("plusdata\\manattiupplus.txt", Table(Growth(60)));
     Write("plusdata\\kftable.txt", Table(Constants()));
+    Write("plusdata\\range.txt", Table(Rows(31, std::vector<std::string>(31, "0"))));
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)

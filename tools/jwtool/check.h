@@ -88,5 +88,7 @@ void CheckGlyphs(const GameFolder& folder, const std::vector<DrawnText>& texts,
                  std::vector<CheckFont>* fonts, CheckReport* report);
 // The skill and skill-book tables; adds the skill names to the drawn texts.
 void CheckSkills(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The range table of the skills' reach (check_range.cpp).
+void CheckRange(const GameFolder& folder, CheckReport* report);
 
 }  // namespace jwtool

@@ -84,6 +84,7 @@ int RunCheck(const Args& args) {
   CheckSkills(folder, &texts, &report);
   CheckStages(folder, &texts, &report);
   CheckLevels(folder, &report);
+  CheckRange(folder, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }
