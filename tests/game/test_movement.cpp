@@ -14,8 +14,8 @@ int FarthestWalk(int cx, int cy) {
   int farthest = 0;
   for (int c = 0; c < static_cast<int>(battleMap.cells.size()); ++c)
     if (moveStores.walkReach[c])
-      farthest = std::max(farthest, std::abs(CellX(battleMap, c) - cx) +
-                                        std::abs(CellY(battleMap, c) - cy));
+      farthest = std::max(farthest,
+                          std::abs(CellX(battleMap, c) - cx) + std::abs(CellY(battleMap, c) - cy));
   return farthest;
 }
 
@@ -117,7 +117,8 @@ TEST_F(MoveTest, LargeBodiesStayInsideAndKeepClearOfOthers) {
                                                        ".oooo...",  //
                                                        ".oooo...",  //
                                                        "........"));
-  EXPECT_THAT(Drawn(moveStores.leapReach), ElementsAreArray(std::vector<std::string>(8, "........")));
+  EXPECT_THAT(Drawn(moveStores.leapReach),
+              ElementsAreArray(std::vector<std::string>(8, "........")));
 
   ClearUnits();
   const int huge = Unit(1, 3, 3, kSideOurs, 1000, 5);
@@ -255,8 +256,8 @@ TEST_F(MoveTest, TheLongPathTakesFewestStepsThenHigherTerrain) {
     SCOPED_TRACE(c.what);
     Grid(c.grid);
     const int start = c.kind == 3 ? At(2, 1) : At(0, 0);
-    const int u = Unit(1, CellX(battleMap, start), CellY(battleMap, start), kSideOurs, 1000,
-                       c.kind);
+    const int u =
+        Unit(1, CellX(battleMap, start), CellY(battleMap, start), kSideOurs, 1000, c.kind);
     std::vector<int> want;
     for (const auto& [x, y] : c.path) want.push_back(At(x, y));
     EXPECT_EQ(LongPath(u, start, At(c.goal.first, c.goal.second)), want);
