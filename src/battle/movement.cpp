@@ -141,8 +141,12 @@ void MarkWalkReach(int u) {
 void MarkLeapReach(int u, int start, int points, int maxDistance) {
   const int x0 = CellX(battleMap, start), y0 = CellY(battleMap, start);
   const int kind = BodyKind(u);
-  for (int y = 0; y < battleMap.text.usableRows; ++y)
-    for (int x = 0; x < battleMap.text.usableColumns; ++x) {
+  // Only the square around the start can hold cells within the distance.
+  const int top = std::max(y0 - maxDistance, 0), left = std::max(x0 - maxDistance, 0);
+  const int bottom = std::min(y0 + maxDistance, battleMap.text.usableRows - 1);
+  const int right = std::min(x0 + maxDistance, battleMap.text.usableColumns - 1);
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
       const int c = CellIndex(battleMap, x, y);
       const int d = std::abs(x - x0) + std::abs(y - y0);
       if (d <= 1 || d > maxDistance || UnitAt(c) != -1 || !FitsKind(kind, c)) continue;
@@ -182,6 +186,18 @@ struct OpenEntry {
 };
 
 }  // namespace
+
+std::vector<CellMark> MoveMarks() {
+  std::vector<CellMark> marks;
+  if (moveStores.walkReach.size() != battleMap.cells.size()) return marks;
+  for (int y = 0; y < battleMap.text.usableRows; ++y)
+    for (int x = 0; x < battleMap.text.usableColumns; ++x) {
+      const int c = CellIndex(battleMap, x, y);
+      if (moveStores.leapReach[c]) marks.push_back({c, kMarkLeapReach});
+      if (moveStores.walkReach[c]) marks.push_back({c, kMarkWalkReach});
+    }
+  return marks;
+}
 
 void ClearMoveStores() {
   const size_t n = battleMap.cells.size();

@@ -42,6 +42,16 @@ struct Path {
 };
 extern Path walkPath;
 
+// The overlay frames of the grid picture that show the stores, and a cell's mark.
+enum GridMark { kMarkSkillReach = 0, kMarkLeapReach = 1, kMarkSkillArea = 2, kMarkWalkReach = 3 };
+struct CellMark {
+  int32_t cell;
+  int32_t mark;  // GridMark
+};
+// The marks of the move reach: every cell of the usable area in index order, its leap reach
+// first and then its walk reach.
+std::vector<CellMark> MoveMarks();
+
 // Resizes the stores to battleMap and clears them all (every entry -1 in the rest stores, 0 in
 // the others); the walk and leap stores then describe no unit.
 void ClearMoveStores();

@@ -129,6 +129,18 @@ std::vector<int> SkillArea(int k, int centre) {
   return cells;
 }
 
+std::vector<CellMark> TargetingMarks(const std::vector<int>& area) {
+  std::vector<CellMark> marks;
+  if (moveStores.skillReach.size() == battleMap.cells.size())
+    for (int y = 0; y < battleMap.text.usableRows; ++y)
+      for (int x = 0; x < battleMap.text.usableColumns; ++x) {
+        const int c = CellIndex(battleMap, x, y);
+        if (moveStores.skillReach[c]) marks.push_back({c, kMarkSkillReach});
+      }
+  for (int c : area) marks.push_back({c, kMarkSkillArea});
+  return marks;
+}
+
 bool IsValidTarget(int a, int k, int b) {
   const BattleUnit* user = UsedUnit(a);
   const BattleUnit* target = UsedUnit(b);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/movement.h"
 #include "battle/units.h"
 
 constexpr int kRangeSize = 31;
@@ -44,6 +45,9 @@ void ComputeSkillReach(int u, int k, bool keep);
 // the square of that radius inside the usable area without cells of terrain -1, by increasing
 // x offset and within it increasing y offset.
 std::vector<int> SkillArea(int k, int centre);
+// The marks of targeting: every cell of the usable area in index order in the skill reach, then
+// the cells of an area (SkillArea) in their order.
+std::vector<CellMark> TargetingMarks(const std::vector<int>& area);
 // Whether skill k of unit a may affect unit b.
 bool IsValidTarget(int a, int k, int b);
 

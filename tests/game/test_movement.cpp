@@ -164,6 +164,20 @@ TEST_F(MoveTest, LeapsGoWhereWalkingCannotOrCostsMore) {
   EXPECT_EQ(Drawn(moveStores.leapReach)[0], "....oo.ooo......");
 }
 
+TEST_F(MoveTest, TheMarksShowTheReachesInCellOrder) {
+  Grid({".#.."});
+  ComputeWalkReach(Unit(1, 0, 0, kSideOurs, 1000));
+  Unit(2, 3, 0);  // after the computation: the marks show the stores as they are
+  const std::vector<CellMark> marks = MoveMarks();
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0].cell, At(0, 0));
+  EXPECT_EQ(marks[0].mark, kMarkWalkReach);
+  EXPECT_EQ(marks[1].cell, At(2, 0));
+  EXPECT_EQ(marks[1].mark, kMarkLeapReach);
+  EXPECT_EQ(marks[2].cell, At(3, 0));
+  EXPECT_EQ(marks[2].mark, kMarkLeapReach);
+}
+
 TEST_F(MoveTest, AUnitThatCannotMoveReachesNothing) {
   for (int blocked = 0; blocked < 2; ++blocked) {
     SCOPED_TRACE(blocked ? "rooted" : "already moved");

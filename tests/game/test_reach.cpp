@@ -177,6 +177,23 @@ TEST_F(ReachTest, TheAreaIsASquareClippedToTheBoard) {
   EXPECT_TRUE(SkillArea(3, -1).empty());
 }
 
+TEST_F(ReachTest, TargetingMarksTheReachThenTheArea) {
+  Flat(4);
+  const int u = Unit(1, 0, 0);
+  ComputeSkillReach(u, Skill(3, kTargetHostiles, 1, 1), false);
+  const std::vector<CellMark> marks = TargetingMarks(SkillArea(3, At(1, 0)));
+  std::vector<std::pair<int, int>> got;
+  for (const CellMark& m : marks) got.push_back({m.cell, m.mark});
+  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{At(1, 0), kMarkSkillReach},
+                                                   {At(0, 1), kMarkSkillReach},
+                                                   {At(0, 0), kMarkSkillArea},
+                                                   {At(0, 1), kMarkSkillArea},
+                                                   {At(1, 0), kMarkSkillArea},
+                                                   {At(1, 1), kMarkSkillArea},
+                                                   {At(2, 0), kMarkSkillArea},
+                                                   {At(2, 1), kMarkSkillArea}}));
+}
+
 TEST_F(ReachTest, ValidTargetsFollowTheTargetBitsAndSides) {
   const struct {
     int bits, userSide, targetSide;
