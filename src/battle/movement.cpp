@@ -124,7 +124,7 @@ void FloodWalkRest(int u, int start, int points, int maxDistance) {
 }
 
 void MarkWalkReach(int u) {
-  const int r = BodyKind(u) > 1 ? BodyRadius(units[u].character) : 0;
+  const int r = BodyRadius(units[u].character);  // 0 for kinds 0 and 1
   const int cells = static_cast<int>(battleMap.cells.size());
   for (int c = 0; c < cells; ++c) {
     if (moveStores.walkRest[c] < 0) continue;
