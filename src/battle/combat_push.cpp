@@ -6,6 +6,7 @@
 #include "battle/battle_map.h"
 #include "battle/combat.h"
 #include "battle/combat_internal.h"
+#include "battle/reach.h"
 #include "newlib/edition.h"
 #include "rules/character.h"
 
@@ -17,26 +18,6 @@ constexpr int kPullSteps = 99;
 
 int Manhattan(int x1, int y1, int x2, int y2) {
   return std::abs(x1 - x2) + std::abs(y1 - y2);
-}
-
-// The slope rule from (x1, y1) toward (x2, y2).
-int FacingToward(int x1, int y1, int x2, int y2) {
-  const int dx = x2 - x1, dy = y2 - y1;
-  const int ax = std::abs(dx), ay = std::abs(dy);
-  if (dx == 0 || dy == 0) return DirectionTo(x1, y1, x2, y2);
-  const int diagonal = dx > 0 ? (dy > 0 ? 1 : 3) : (dy > 0 ? 7 : 5);
-  if (ax == ay) return diagonal;
-  if (ax <= 2 && ay <= 2) {
-    if (dx > 0 && dy < 0) return 3;
-    if (dx > 0) return ay >= ax ? 1 : 2;
-    if (dy > 0) return 7;
-    return ay >= ax ? 5 : 6;
-  }
-  if (std::max(ax, ay) < 5) return diagonal;
-  const int slope = ay * 100 / ax;
-  if (slope > 400) return dy > 0 ? 0 : 4;
-  if (slope < 30) return dx > 0 ? 2 : 6;
-  return diagonal;
 }
 
 struct Walk {
@@ -112,7 +93,7 @@ void PullTargets(int a) {
     TargetEntry& e = combatAction.targets[i];
     if (!Movable(e.unit, kUnpullable)) continue;
     int x = units[e.unit].x, y = units[e.unit].y;
-    const int dir = FacingToward(x, y, user->x, user->y);
+    const int dir = FacingTowards(x, y, user->x, user->y);
     int limit = w.distance[i], best = -1;
     for (int s = 0; s < kPullSteps && Step(dir, &x, &y); ++s) {
       const int cell = CellIndex(battleMap, x, y);
@@ -135,7 +116,7 @@ void PushTargets(int a, int times) {
     TargetEntry& e = combatAction.targets[i];
     if (!Movable(e.unit, kUnpushable)) continue;
     int x = units[e.unit].x, y = units[e.unit].y;
-    const int dir = FacingToward(user->x, user->y, x, y);
+    const int dir = FacingTowards(user->x, user->y, x, y);
     int best = -1;
     for (int s = 0; s < times && Step(dir, &x, &y); ++s) {
       const int cell = CellIndex(battleMap, x, y);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "a_lib/a_util.h"
+#include "battle/reach.h"
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
 #include "campaign/savegame.h"
@@ -136,6 +137,7 @@ void load_game_data() {
   ClearHoldings();
 
   LoadLevelTables();
+  LoadRangeTable();
   load_status_table();
   load_hint_texts();
 

@@ -263,6 +263,7 @@ struct Folder {
     Write("plusdata\\kftable.txt", Table(Constants()));
     TitlePictures(5, 1024);
     Write("plusdata\\title.txt", Table(TitleText()));
+    Write("plusdata\\range.txt", Table(Rows(31, std::vector<std::string>(31, "0"))));
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)

@@ -94,5 +94,7 @@ void CheckSequences(const GameFolder& folder, std::vector<DrawnText>* texts, Che
 // the tips to the drawn texts.
 void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
                        CheckReport* report);
+// The range table of the skills' reach (check_range.cpp).
+void CheckRange(const GameFolder& folder, CheckReport* report);
 
 }  // namespace jwtool

@@ -86,6 +86,7 @@ int RunCheck(const Args& args) {
   CheckLevels(folder, &report);
   CheckSequences(folder, &texts, &report);
   CheckStartScreens(folder, &texts, &report);
+  CheckRange(folder, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

@@ -55,6 +55,7 @@ bool MakeItems(MkData& data, std::string* error);  // the item tables, from item
 // The skill and skill-book tables from skills.txt (mkdata_skills.cpp).
 bool MakeSkills(MkData& data, std::string* error);
 bool MakeLevels(MkData& data, std::string* error);  // the level tables (mkdata_levels.cpp)
+bool MakeRange(MkData& data, std::string* error);   // the range table (mkdata_range.cpp)
 bool MakePictures(MkData& data, std::string* error);
 bool MakeSequences(MkData& data, std::string* error);  // eventpic\title (mkdata_sequences.cpp)
 // The pictures of the start menu, the slot screen and the loading screen (mkdata_startmenu.cpp).
