@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "a_lib/a_util.h"
-#include "battle/reach.h"
 #include "campaign/flow.h"
 #include "campaign/gametext.h"
 #include "campaign/savegame.h"
@@ -137,7 +136,6 @@ void load_game_data() {
   ClearHoldings();
 
   LoadLevelTables();
-  LoadRangeTable();
   load_status_table();
   load_hint_texts();
 
