@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "a_lib/a_font.h"
+#include "bench_times.h"
 #include "jwtool/font_build.h"
 
 namespace {
@@ -170,32 +171,14 @@ void BM_FreeTypeRender(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeTypeRender)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time of every run, to print the ratio after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    auto ours = times_.find("BM_DrawTextWarmCache"), peer = times_.find("BM_FreeTypeRender");
-    if (ours == times_.end() || peer == times_.end() || ours->second <= 0) return;
-    std::printf("ratio FreeType / DrawText (warm cache), %d characters: %.2f\n", kChars,
-                peer->second / ours->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
+  jwbench::Times times = jwbench::RunBenchmarks();
+  auto ours = times.find("BM_DrawTextWarmCache"), peer = times.find("BM_FreeTypeRender");
+  if (ours != times.end() && peer != times.end() && ours->second > 0)
+    std::printf("ratio FreeType / DrawText (warm cache), %d characters: %.2f\n", kChars,
+                peer->second / ours->second);
   return 0;
 }

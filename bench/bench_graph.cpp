@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "a_lib/a_graph.h"
+#include "bench_times.h"
 
 namespace {
 
@@ -235,31 +236,13 @@ BENCHMARK(SdlHalf)->Name("half16/sdl");
 BENCHMARK(OursFrame)->Name("frame24/ours");
 BENCHMARK(SdlFrame)->Name("frame24/sdl");
 
-// Keeps the fastest time per iteration of every benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& reports) override {
-    ConsoleReporter::ReportRuns(reports);
-    for (const Run& r : reports) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      double t = r.GetAdjustedRealTime();
-      auto [it, fresh] = best.emplace(r.benchmark_name(), t);
-      if (!fresh && t < it->second) it->second = t;
-    }
-  }
-  std::map<std::string, double> best;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   S();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto& best = reporter.best;
+  const jwbench::Times best = jwbench::RunBenchmarks();
   for (const char* name : {"keyed16", "alpha24to16", "half16", "frame24"}) {
     auto ours = best.find(std::string(name) + "/ours");
     auto sdl = best.find(std::string(name) + "/sdl");

@@ -15,6 +15,7 @@
 #include "battle/reach.h"
 #include "battle/units.h"
 #include "battle/units_adapters.h"
+#include "bench_times.h"
 #include "newlib/edition.h"
 #include "platform/platform.h"
 #include "rules/attributes.h"
@@ -146,17 +147,6 @@ void BM_PlainBfs(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBfs);
 
-class Capture : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,15 +156,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
-  Capture capture;
-  benchmark::RunSpecifiedBenchmarks(&capture);
-  benchmark::Shutdown();
-  const double bfs = capture.times["BM_PlainBfs"];
+  jwbench::Times times = jwbench::RunBenchmarks();
+  const double bfs = times["BM_PlainBfs"];
   if (bfs > 0)
     std::printf(
         "ratios to the plain search: walk reach %.2f, path %.2f, skill reach %.2f, "
         "long path %.2f\n",
-        capture.times["BM_WalkReach"] / bfs, capture.times["BM_FindPath"] / bfs,
-        capture.times["BM_SkillReach"] / bfs, capture.times["BM_LongPath"] / bfs);
+        times["BM_WalkReach"] / bfs, times["BM_FindPath"] / bfs, times["BM_SkillReach"] / bfs,
+        times["BM_LongPath"] / bfs);
   return 0;
 }

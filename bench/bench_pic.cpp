@@ -13,6 +13,7 @@
 
 #include "a_lib/a_pic.h"
 #include "a_lib/a_picwrite.h"
+#include "bench_times.h"
 #include "newlib/graph.h"
 
 namespace {
@@ -119,25 +120,14 @@ void BM_UncompressAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_UncompressAlone);
 
-class Collect : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) time[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> time;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Setup();
-  Collect reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  jwbench::Times times = jwbench::RunBenchmarks();
   std::filesystem::remove_all(data.dir);
-  double load = reporter.time["BM_LoadAndDrawFrames"], unz = reporter.time["BM_UncompressAlone"];
+  double load = times["BM_LoadAndDrawFrames"], unz = times["BM_UncompressAlone"];
   if (load > 0 && unz > 0)
     std::printf("ratio load+unpack+check+draw / uncompress alone: %.2f\n", load / unz);
   return 0;

@@ -15,6 +15,7 @@
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
+#include "bench_times.h"
 #include "newlib/CExecl.h"
 
 namespace {
@@ -176,18 +177,6 @@ void BM_ReadFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFiles);
 
-// Keeps the time per iteration of every benchmark for the ratio.
-class Capture : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,12 +187,10 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu tables, %lld bytes: %s\n", tables.size(), table_bytes, source.c_str());
   benchmark::Initialize(&argc, argv);
-  Capture capture;
-  benchmark::RunSpecifiedBenchmarks(&capture);
-  benchmark::Shutdown();
+  jwbench::Times times = jwbench::RunBenchmarks();
   if (source.rfind("generated", 0) == 0)
     std::filesystem::remove_all(std::filesystem::current_path());
-  double load = capture.times["BM_LoadTables"], read = capture.times["BM_ReadFiles"];
+  double load = times["BM_LoadTables"], read = times["BM_ReadFiles"];
   if (read > 0) std::printf("load/read ratio: %.2f\n", load / read);
   return 0;
 }
