@@ -3,7 +3,6 @@
 // the skill numbers of the skill lists.
 #include <cstring>
 
-#include "a_lib/a_file.h"
 #include "jwtool/check.h"
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"

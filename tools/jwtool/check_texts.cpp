@@ -2,9 +2,7 @@
 // status table, each against the rows and cells its loader reads.
 #include <cstring>
 
-#include "a_lib/a_file.h"
 #include "campaign/gametext.h"
-#include "jwtool/big5.h"
 #include "jwtool/check.h"
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"

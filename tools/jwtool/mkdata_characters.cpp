@@ -3,11 +3,8 @@
 // 0..7), body kind, whether it may leave the party and an optional list of skill numbers.
 // Attributes, growth curves and the skills of a character without a list follow from its
 // class and level, so the three tables stay consistent when a row is edited.
-#include <fstream>
 #include <sstream>
 
-#include "jwtool/big5.h"
-#include "jwtool/font_build.h"
 #include "jwtool/mkdata.h"
 
 namespace jwtool {

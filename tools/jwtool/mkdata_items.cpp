@@ -15,12 +15,9 @@
 // Recipes: recipe r is for equipment type r % 7 and raises the craft bonus r % 16 at grade
 // r / 16. Medicines: one row of the source each, name, category, effects, store level, price.
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 
-#include "jwtool/big5.h"
-#include "jwtool/font_build.h"
 #include "jwtool/mkdata.h"
 
 namespace jwtool {

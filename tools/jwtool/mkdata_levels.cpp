@@ -10,10 +10,7 @@
 // level 40 on.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
-#include "jwtool/big5.h"
-#include "jwtool/font_build.h"
 #include "jwtool/mkdata.h"
 
 namespace jwtool {

@@ -4,7 +4,6 @@
 // pieces "map\000\map000" drawn as flat ground diamonds, lighter the higher they lie.
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "a_lib/a_bytes.h"
 #include "a_lib/a_picwrite.h"
