@@ -491,7 +491,7 @@ const Damage kDamages[] = {
        f.Write("plusdata\\mandata.txt", Table(rows));
        return std::vector<std::string>{
            "plusdata\\mandata.txt:2:7: the element 3 is not 0..2",
-           "plusdata\\mandata.txt:3:1: the name has 12 bytes; it is kept to 11",
+           "plusdata\\mandata.txt:3:1: the text has 12 bytes; it is kept to 11",
            "plusdata\\mandata.txt:4:11: \"x\" is not a whole number; the game reads 0 there",
            "plusdata\\mandata.txt:7:0: character 6 where character 5 belongs"};
      }},

@@ -1,7 +1,6 @@
 // The character tables of a game folder against the rows and cells the roster loader reads:
 // every character 0 .. count - 1 in order, the number cells, the ranges the rules rely on and
 // the skill numbers of the skill lists.
-#include <cstring>
 
 #include "jwtool/check.h"
 #include "newlib/CExecl.h"
@@ -29,14 +28,20 @@ constexpr Range kManRanges[] = {
 };
 
 // Each table holds characters 0 .. count - 1 on rows 2 .. count + 1: the loaders read up to
-// the row of the last one and index the roster by the number.
-bool CharacterNumber(const std::string& path, const CExecl& t, int row, CheckReport* report) {
-  int c;
-  if (!NumberCell(path, t, row, 0, &c, report)) return false;
-  if (c != row - kFirstRow) {
+// the row of the last one and index the roster by the number. Whether character c's row is
+// there and names it.
+bool CharacterRow(const std::string& path, const CExecl& t, int c, CheckReport* report) {
+  const int row = kFirstRow + c;
+  if (row >= t.RowCount()) {
+    report->Add(path, row, 0, "missing: the row of character " + std::to_string(c));
+    return false;
+  }
+  int number;
+  if (!NumberCell(path, t, row, 0, &number, report)) return false;
+  if (number != c) {
     report->Add(path, row, 0,
-                "character " + std::to_string(c) + " where character " +
-                    std::to_string(row - kFirstRow) + " belongs");
+                "character " + std::to_string(number) + " where character " + std::to_string(c) +
+                    " belongs");
     return false;
   }
   return true;
@@ -48,18 +53,10 @@ void CheckManData(const GameFolder& folder, std::vector<DrawnText>* texts, Check
   if (!OpenTable(folder, path, &t, report)) return;
   for (int c = 0; c < Edition().characters; ++c) {
     const int row = kFirstRow + c;
-    if (row >= t.RowCount()) {
-      report->Add(path, row, 0, "missing: the row of character " + std::to_string(c));
-      continue;
-    }
-    if (!CharacterNumber(path, t, row, report)) continue;
-    const char* name = t.CellText(1, row);
-    if (!*name) report->Add(path, row, 1, "character " + std::to_string(c) + " has no name");
-    if (std::strlen(name) > kManNameBytes - 1)
-      report->Add(path, row, 1,
-                  "the name has " + std::to_string(std::strlen(name)) + " bytes; it is kept to " +
-                      std::to_string(kManNameBytes - 1));
-    texts->push_back(DrawnText{path, row, 1, name});
+    if (!CharacterRow(path, t, c, report)) continue;
+    if (!*t.CellText(1, row))
+      report->Add(path, row, 1, "character " + std::to_string(c) + " has no name");
+    TextCell(path, t, row, 1, kManNameBytes - 1, texts, report);
     int values[kManColumns] = {};
     bool all = true;
     for (int column = 2; column < kManColumns; ++column)
@@ -81,11 +78,7 @@ void CheckManSkills(const GameFolder& folder, CheckReport* report) {
   if (!OpenTable(folder, path, &t, report)) return;
   for (int c = 0; c < Edition().characters; ++c) {
     const int row = kFirstRow + c;
-    if (row >= t.RowCount()) {
-      report->Add(path, row, 0, "missing: the row of character " + std::to_string(c));
-      continue;
-    }
-    if (!CharacterNumber(path, t, row, report)) continue;
+    if (!CharacterRow(path, t, c, report)) continue;
     int known = 0;
     for (int column = 1; column < t.CellCount(row); ++column) {
       int k;
@@ -109,10 +102,7 @@ void CheckManBattleData(const GameFolder& folder, CheckReport* report) {
   for (int c = 0; c < Edition().characters; ++c) {
     const int row = kFirstRow + c;
     int formation;
-    if (row >= t.RowCount()) {
-      report->Add(path, row, 0, "missing: the row of character " + std::to_string(c));
-    } else if (CharacterNumber(path, t, row, report) &&
-               NumberCell(path, t, row, 2, &formation, report)) {
+    if (CharacterRow(path, t, c, report) && NumberCell(path, t, row, 2, &formation, report)) {
       InRange(path, row, 2, formation, 0, kFormationClasses - 1, "the formation class", report);
     }
   }
