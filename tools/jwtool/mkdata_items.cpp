@@ -19,21 +19,20 @@
 #include <sstream>
 
 #include "jwtool/mkdata.h"
+#include "newlib/edition.h"
+#include "rules/items.h"
 
 namespace jwtool {
 namespace {
 
-constexpr int kEquipTypes = 1380;
+constexpr int kEquipTypes = kMaxEquipment;
 constexpr int kBlock = 345;
 constexpr int kTiers = 40;
 constexpr int kVariants = 5;
-constexpr int kKinds = 7;
+constexpr int kKinds = kEquipTypeKinds;
 constexpr int kKindStart[kKinds] = {0, 50, 100, 150, 200, 245, 295};
-constexpr int kRecipes = 144;
 constexpr int kBonuses = 16;
 constexpr int kGrades = 9;
-constexpr int kMedicines = 46;
-constexpr int kMaterials = 15;
 
 struct Words {
   std::vector<std::string> tiers;                  // 40 material words

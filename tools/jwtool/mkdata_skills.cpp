@@ -13,14 +13,16 @@
 #include <vector>
 
 #include "jwtool/mkdata.h"
+#include "newlib/edition.h"
+#include "rules/skills.h"
 
 namespace jwtool {
 namespace {
 
-constexpr int kPlayerSkills = 178;
+constexpr int kPlayerSkills = kMaxMartialSkills;
 constexpr int kFirstEnemy = 200;
-constexpr int kBooks = 200;
-constexpr int kTopSkill = 1023;
+constexpr int kBooks = kSkillBooks;
+constexpr int kTopSkill = kSkillSlots - 1;
 constexpr int kTopTier = 7;
 const std::string kKinds = "abhufdplrx";  // in the order of their start effects 0..9
 
