@@ -18,7 +18,7 @@
 
 #include "a_lib/a_font.h"
 #include "bench_times.h"
-#include "jwtool/font_build.h"
+#include "jwtool/mkdata/font_build.h"
 
 namespace {
 

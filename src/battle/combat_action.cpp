@@ -6,7 +6,7 @@
 #include "battle/combat.h"
 #include "battle/combat_internal.h"
 #include "battle/figures.h"
-#include "campaign/gametext.h"
+#include "rules/gametext.h"
 #include "newlib/edition.h"
 #include "rules/character.h"
 #include "rules/items.h"

@@ -4,7 +4,7 @@
 
 #include "battle/combat.h"
 #include "battle/combat_internal.h"
-#include "campaign/gametext.h"
+#include "rules/gametext.h"
 
 using namespace combat;
 

@@ -6,15 +6,12 @@
 
 #include "a_lib/a_util.h"
 #include "campaign/flow.h"
-#include "campaign/gametext.h"
+#include "rules/gametext.h"
 #include "campaign/savegame.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/skills.h"
 
-GameState gameState;
-AchievementState achievementState;
-int battleSpeedStep = 0;
 CampaignPictures campaignPictures;
 
 namespace {
@@ -70,38 +67,6 @@ void FreeIconCaches() {
 }
 
 }  // namespace
-
-int Money() {
-  return CTools::Mask(gameState.money);
-}
-
-void SetMoney(int value) {
-  gameState.money = CTools::Mask(std::clamp(value, 0, kMoneyMax));
-}
-
-void AddMoney(int delta) {
-  SetMoney(static_cast<int>(std::clamp<int64_t>(int64_t{Money()} + delta, 0, kMoneyMax)));
-}
-
-int Day() {
-  return CTools::Mask(gameState.day);
-}
-
-void SetDay(int day) {
-  gameState.day = CTools::Mask(day);
-}
-
-int DayYear(int day) {
-  return day / kYearDays + 1;
-}
-
-int DaySeason(int day) {
-  return day / kSeasonDays % 4;
-}
-
-int DayOfSeason(int day) {
-  return day % kSeasonDays + 1;
-}
 
 void allocate_tables() {
   std::memset(&gameState, 0, sizeof gameState);

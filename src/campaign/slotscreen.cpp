@@ -2,7 +2,7 @@
 
 #include "a_lib/a_dsound.h"
 #include "campaign/gamestate.h"
-#include "campaign/gametext.h"
+#include "rules/gametext.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
 #include "newlib/fonts.h"

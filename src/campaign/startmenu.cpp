@@ -4,7 +4,7 @@
 
 #include "a_lib/a_dsound.h"
 #include "campaign/flow.h"
-#include "campaign/gametext.h"
+#include "rules/gametext.h"
 #include "newlib/CExecl.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"

@@ -6,7 +6,7 @@
 
 #include "a_lib/a_dsound.h"
 #include "campaign/flow.h"
-#include "campaign/gametext.h"
+#include "rules/gametext.h"
 #include "main/screens.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"

@@ -11,7 +11,7 @@
 #include "a_lib/a_file.h"
 #include "battle/figures.h"
 #include "campaign/flow.h"
-#include "campaign/gametext.h"
+#include "rules/gametext.h"
 #include "campaign/savegame.h"
 #include "campaign/slotscreen.h"
 #include "campaign/startmenu.h"

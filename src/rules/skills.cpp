@@ -8,7 +8,7 @@
 #include <string>
 
 #include "a_lib/a_util.h"
-#include "campaign/gametext.h"
+#include "rules/gametext.h"
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"
 #include "rules/character.h"

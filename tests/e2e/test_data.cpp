@@ -11,7 +11,7 @@
 #include <string>
 
 #include "a_lib/a_font.h"
-#include "campaign/gametext.h"
+#include "rules/gametext.h"
 #include "campaign/startmenu.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"

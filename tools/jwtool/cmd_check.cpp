@@ -9,7 +9,7 @@
 #include "a_lib/a_filepkg.h"
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
-#include "jwtool/check.h"
+#include "jwtool/check/check.h"
 #include "jwtool/command.h"
 
 namespace jwtool {

@@ -9,7 +9,7 @@
 #include "a_lib/a_font.h"
 #include "a_lib/a_graph.h"
 #include "jwtool/command.h"
-#include "jwtool/font_build.h"
+#include "jwtool/mkdata/font_build.h"
 #include "platform/platform.h"
 
 namespace jwtool {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "jwtool/command.h"
-#include "jwtool/gen_audio.h"
-#include "jwtool/gen_movie.h"
+#include "jwtool/mkdata/gen_audio.h"
+#include "jwtool/mkdata/gen_movie.h"
 
 namespace jwtool {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "jwtool/command.h"
-#include "jwtool/mkdata.h"
+#include "jwtool/mkdata/mkdata.h"
 
 namespace jwtool {
 

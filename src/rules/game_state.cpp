@@ -1,0 +1,42 @@
+// The campaign state records and their masked fields.
+#include "rules/game_state.h"
+
+#include <algorithm>
+
+#include "newlib/tools.h"
+
+GameState gameState;
+AchievementState achievementState;
+int battleSpeedStep = 0;
+
+int Money() {
+  return CTools::Mask(gameState.money);
+}
+
+void SetMoney(int value) {
+  gameState.money = CTools::Mask(std::clamp(value, 0, kMoneyMax));
+}
+
+void AddMoney(int delta) {
+  SetMoney(static_cast<int>(std::clamp<int64_t>(int64_t{Money()} + delta, 0, kMoneyMax)));
+}
+
+int Day() {
+  return CTools::Mask(gameState.day);
+}
+
+void SetDay(int day) {
+  gameState.day = CTools::Mask(day);
+}
+
+int DayYear(int day) {
+  return day / kYearDays + 1;
+}
+
+int DaySeason(int day) {
+  return day / kSeasonDays % 4;
+}
+
+int DayOfSeason(int day) {
+  return day % kSeasonDays + 1;
+}

@@ -1,0 +1,381 @@
+// The pictures of the start menu, the slot screen and the loading screen, drawn in the data
+// set's own look: paper, ink and jade green. Button faces and headings carry their labels,
+// drawn from glyphs that the font builder renders from the font of weibai20_5 in fonts.txt.
+//
+//   interface\plus_startmenu  0 the background with the idle faces of the three buttons;
+//                             1, 3, 5 the buttons hovered, 2, 4, 6 pressed
+//   interface\plus_loadsave   0 the new-game panel, 1 the load panel (idle faces of both
+//                             buttons in them); 2 confirm hovered, 3 pressed, 4 disabled;
+//                             5 cancel hovered, 6 pressed, 7 disabled; 8 and 9 the selection frames
+//                             of the two modes; 10 the confirmation window; 11, 13, 15 its yes, no
+//                             and close buttons, each pressed + 1
+//   interface\plus_loading    0..6 full-screen landscapes with a band for the tip
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "a_lib/a_font.h"
+#include "a_lib/a_pic.h"
+#include "a_lib/a_picwrite.h"
+#include "jwtool/big5.h"
+#include "jwtool/mkdata/font_build.h"
+#include "jwtool/mkdata/mkdata.h"
+#include "jwtool/mkdata/mkdata_draw.h"
+
+namespace jwtool {
+namespace {
+
+constexpr Colour kPaper{242, 234, 211}, kPaperDark{222, 210, 180}, kInk{43, 38, 34},
+    kJade{58, 138, 110}, kJadeDark{30, 92, 72}, kJadePale{168, 204, 184}, kVermilion{154, 59, 46},
+    kGrey{150, 146, 138}, kWash{200, 196, 182};
+
+// An 8-bit RGBA picture painted shape by shape, each shape only over its own box.
+class Picture {
+ public:
+  Picture(int width, int height)
+      : width_(width), height_(height), rgba_(static_cast<size_t>(width) * height * 4, 0) {}
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<uint8_t>& rgba() const { return rgba_; }
+
+  void Fill(Colour c) { Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_), c); }
+  void Rect(float left, float top, float right, float bottom, Colour c, float alpha = 1) {
+    Paint(Polygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}}), c, alpha);
+  }
+  // Covers the pixels within `grow` of the shape, edges smoothed over one pixel.
+  void Paint(const Shape& shape, Colour c, float alpha = 1, float grow = 0) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Point p : shape.points) {
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    // A polygon's radius rounds its corners: it is painted grown by that much.
+    const float rounding = shape.kind == Shape::kPolygon ? shape.radius : 0;
+    const float reach = shape.radius + grow + 1;
+    const int left = std::max(0, static_cast<int>(std::floor(x0 - reach)));
+    const int top = std::max(0, static_cast<int>(std::floor(y0 - reach)));
+    const int right = std::min(width_, static_cast<int>(std::ceil(x1 + reach)) + 1);
+    const int bottom = std::min(height_, static_cast<int>(std::ceil(y1 + reach)) + 1);
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const float d = shape.Distance({x + 0.5f, y + 0.5f}) - grow - rounding;
+        Blend(x, y, c, std::clamp(0.5f - d, 0.f, 1.f) * alpha);
+      }
+  }
+  void Blend(int x, int y, Colour c, float cover) {
+    if (cover <= 0 || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+    const float a = p[3] / 255.f, out = cover + a * (1 - cover);
+    const uint8_t src[3] = {c.r, c.g, c.b};
+    for (int k = 0; k < 3; ++k)
+      p[k] = static_cast<uint8_t>(std::lround((src[k] * cover + p[k] * a * (1 - cover)) / out));
+    p[3] = static_cast<uint8_t>(std::lround(out * 255));
+  }
+
+ private:
+  int width_, height_;
+  std::vector<uint8_t> rgba_;
+};
+
+Shape Box(float left, float top, float right, float bottom) {
+  return Polygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+}
+
+// A rectangle with corners rounded by r: a box shrunk by r that Paint grows back.
+Shape Rounded(float left, float top, float right, float bottom, float r) {
+  Shape s = Box(left + r, top + r, right - r, bottom - r);
+  s.radius = r;
+  return s;
+}
+
+// The labels' glyphs: one font built for every character of every label, per cell size.
+class Labels {
+ public:
+  Labels(const fs::path& folder, std::string ttf, int face)
+      : folder_(folder), ttf_(std::move(ttf)), face_(face), to_big5_("BIG5", "UTF-8") {}
+
+  bool Add(const std::string& utf8, int cell, std::string* error) {
+    std::string big5;
+    size_t bad = 0;
+    if (!to_big5_.ok() || !to_big5_.Convert(utf8, &big5, &bad)) {
+      *error = "the label \"" + utf8 + "\" is not Big5";
+      return false;
+    }
+    AddTextCodes(big5, 0, &codes_[cell]);
+    big5_[utf8] = big5;
+    return true;
+  }
+  bool Build(std::string* error) {
+    for (auto& [cell, codes] : codes_) {
+      FontSpec spec;
+      spec.ttf = ttf_;
+      spec.face = face_;
+      spec.cell = cell;
+      spec.codes = codes;
+      FontBuildResult result;
+      std::string why;
+      if (!BuildFont(spec, Base(cell), &result, &why) || !result.missing.empty()) {
+        *error = "the labels at " + std::to_string(cell) +
+                 " pixels: " + (why.empty() ? ttf_ + " lacks " + CodeText(result.missing[0]) : why);
+        return false;
+      }
+    }
+    return true;
+  }
+  // Draws the label centred on (cx, cy).
+  void Draw(Picture* picture, const std::string& utf8, int cell, float cx, float cy, Colour ink) {
+    const std::string& big5 = big5_[utf8];
+    int x = static_cast<int>(std::lround(cx - static_cast<float>(big5.size()) * cell / 4));
+    const int y = static_cast<int>(std::lround(cy - cell / 2.f));
+    const std::string base = Base(cell);
+    for (size_t i = 0; i < big5.size();) {
+      const auto lead = static_cast<uint8_t>(big5[i]);
+      const bool wide = lead >= 0x80 && i + 1 < big5.size();
+      const int code = wide ? lead * 256 + static_cast<uint8_t>(big5[i + 1]) : lead;
+      a_frame f;
+      std::vector<uint8_t> grey;
+      if (LoadFrame(&f, base.c_str(), code) && DecodeFrameRgba(f, &grey))
+        for (int gy = 0; gy < f.height; ++gy)
+          for (int gx = 0; gx < f.width; ++gx)
+            picture->Blend(x + f.x_offset + gx, y + f.y_offset + gy, ink,
+                           grey[(static_cast<size_t>(gy) * f.width + gx) * 4] / 255.f);
+      FreeFrame(&f);
+      x += FontAdvance(cell, wide ? 2 : 1);
+      i += wide ? 2 : 1;
+    }
+  }
+
+ private:
+  std::string Base(int cell) const {
+    return (folder_ / ("labels" + std::to_string(cell))).string();
+  }
+  fs::path folder_;
+  std::string ttf_;
+  int face_;
+  Converter to_big5_;
+  std::map<int, std::set<int>> codes_;
+  std::map<std::string, std::string> big5_;
+};
+
+constexpr int kButtonCell = 20, kHeadingCell = 24, kTitleCell = 96;
+
+// A button face: idle (paper with an ink line), hovered (jade), pressed (dark jade, sunk a
+// pixel), disabled (grey).
+enum Face { kIdle, kHovered, kPressed, kDisabled };
+void DrawFace(Picture* p, Labels* labels, const std::string& label, float x, float y, float w,
+              float h, Face face) {
+  const Colour fill = face == kIdle      ? kPaperDark
+                      : face == kHovered ? kJade
+                      : face == kPressed ? kJadeDark
+                                         : kWash;
+  const Colour ink = face == kIdle ? kInk : face == kDisabled ? kGrey : kPaper;
+  const float sink = face == kPressed ? 1 : 0;
+  p->Paint(Rounded(x, y, x + w, y + h, 6), kInk);
+  p->Paint(Rounded(x + 1.5f, y + 1.5f, x + w - 1.5f, y + h - 1.5f, 5), fill);
+  labels->Draw(p, label, kButtonCell, x + w / 2 + sink, y + h / 2 + sink, ink);
+}
+
+Picture ButtonPicture(Labels* labels, const std::string& label, int w, int h, Face face) {
+  Picture p(w, h);
+  DrawFace(&p, labels, label, 0, 0, static_cast<float>(w), static_cast<float>(h), face);
+  return p;
+}
+
+// Hills of ink wash along the bottom, in layers, from the seed's shapes.
+void Hills(Picture* p, int seed, float base) {
+  const float w = static_cast<float>(p->width());
+  for (int layer = 0; layer < 3; ++layer) {
+    std::vector<Point> points{{0, static_cast<float>(p->height())}};
+    const float level = base + layer * 60;
+    for (int k = 0; k <= 8; ++k) {
+      const float x = w * k / 8;
+      const float rise = 40 + 50 * std::fabs(std::sin(seed * 1.7f + k * (1.3f + layer * 0.4f)));
+      points.push_back({x, level - rise});
+    }
+    points.push_back({w, static_cast<float>(p->height())});
+    const Colour c = layer == 0 ? kWash : layer == 1 ? kJadePale : kGrey;
+    p->Paint(Polygon(points), c, 0.55f + 0.15f * layer);
+  }
+}
+
+// Bamboo: a few jointed stalks with leaves.
+void Bamboo(Picture* p, float x, float top, float bottom, Colour c) {
+  for (float y = bottom; y > top; y -= 58) {
+    p->Paint(Stroke({x, y}, {x, y - 52}, 9), c);
+    p->Paint(Stroke({x - 6, y - 54}, {x + 6, y - 54}, 3), kInk);
+    p->Paint(Stroke({x, y - 30}, {x + 34, y - 44}, 4), c, 0.8f);
+    p->Paint(Stroke({x, y - 20}, {x - 30, y - 36}, 4), c, 0.8f);
+  }
+}
+
+void Frame(Picture* p) {
+  const float w = static_cast<float>(p->width()), h = static_cast<float>(p->height());
+  for (const Shape& edge :
+       {Stroke({20, 20}, {w - 20, 20}, 3), Stroke({w - 20, 20}, {w - 20, h - 20}, 3),
+        Stroke({w - 20, h - 20}, {20, h - 20}, 3), Stroke({20, h - 20}, {20, 20}, 3)})
+    p->Paint(edge, kInk);
+}
+
+bool Encode(const Picture& p, int bits, int kind, a_framecode* out, std::string* error) {
+  return EncodeFrameRgba(out, p.rgba().data(), p.width(), p.height(), bits, kind, error);
+}
+
+struct Set {
+  std::vector<a_framecode> frames;
+  // Frame i (24-bit with alpha, or 16-bit opaque for full pictures).
+  bool Put(size_t i, const Picture& p, bool opaque, std::string* error) {
+    if (frames.size() <= i) {
+      a_framecode none;
+      none.missing = true;
+      frames.resize(i + 1, none);
+    }
+    return Encode(p, opaque ? 16 : 24, opaque ? 0 : 1, &frames[i], error);
+  }
+};
+
+constexpr const char* kMenuLabels[] = {"踏上旅程", "讀取進度", "離開遊戲"};
+constexpr int kMenuButtonX = 430, kMenuButtonY = 440, kMenuButtonStep = 34, kMenuButtonW = 164,
+              kMenuButtonH = 30;
+
+bool StartMenu(Labels* labels, Set* set, std::string* error) {
+  Picture bg(1024, 768);
+  bg.Fill(kPaper);
+  Hills(&bg, 3, 700);
+  Bamboo(&bg, 110, 120, 760, kJadeDark);
+  Bamboo(&bg, 160, 260, 760, kJade);
+  Bamboo(&bg, 900, 180, 760, kJade);
+  Frame(&bg);
+  bg.Paint(Circle({512, 170}, 70), kJade);
+  bg.Paint(Circle({512, 170}, 26), kPaper);
+  bg.Paint(Circle({512, 170}, 70), kJadeDark, 0.35f);
+  labels->Draw(&bg, "青玉行", kTitleCell, 512, 320, kInk);
+  for (int k = 0; k < 3; ++k)
+    DrawFace(&bg, labels, kMenuLabels[k], kMenuButtonX, kMenuButtonY + k * kMenuButtonStep,
+             kMenuButtonW, kMenuButtonH, kIdle);
+  if (!set->Put(0, bg, true, error)) return false;
+  for (int k = 0; k < 3; ++k)
+    for (Face face : {kHovered, kPressed})
+      if (!set->Put(1 + 2 * k + (face == kPressed),
+                    ButtonPicture(labels, kMenuLabels[k], kMenuButtonW, kMenuButtonH, face), false,
+                    error))
+        return false;
+  return true;
+}
+
+constexpr int kPanelW = 568, kPanelH = 408, kRowLeft = 63, kRowRight = 532, kRowTop = 41,
+              kRowStep = 36, kRowH = 32, kSlotButtonW = 104, kSlotButtonH = 30, kConfirmX = 157,
+              kCancelX = 307, kButtonsY = 333, kNewGameOffset = 28;
+constexpr int kWindowW = 400, kWindowH = 170, kWindowButtonY = 388 - 268;
+
+bool LoadSave(Labels* labels, Set* set, std::string* error) {
+  for (int mode = 0; mode < 2; ++mode) {
+    const int offset = mode == 0 ? kNewGameOffset : 0;
+    Picture panel(kPanelW, kPanelH);
+    panel.Paint(Rounded(0, 0, kPanelW, kPanelH, 12), kInk);
+    panel.Paint(Rounded(3, 3, kPanelW - 3, kPanelH - 3, 10), kPaper);
+    panel.Paint(Rounded(8, 8, kPanelW - 8, 36, 6), mode == 0 ? kJade : kVermilion);
+    labels->Draw(&panel, mode == 0 ? "選擇進度位置" : "讀取進度", kHeadingCell, kPanelW / 2.f, 22,
+                 kPaper);
+    for (int row = 0; row < 8; ++row) {
+      const float top = static_cast<float>(kRowTop + offset + row * kRowStep);
+      panel.Paint(Rounded(kRowLeft, top, kRowRight, top + kRowH, 4), kInk, 0.72f);
+      labels->Draw(&panel, std::to_string(row + 1), kButtonCell, 40, top + kRowH / 2.f, kInk);
+    }
+    for (auto [x, label] : {std::pair{kConfirmX, "確定"}, std::pair{kCancelX, "返回"}})
+      DrawFace(&panel, labels, label, static_cast<float>(x), static_cast<float>(kButtonsY + offset),
+               kSlotButtonW, kSlotButtonH, kIdle);
+    if (!set->Put(mode, panel, false, error)) return false;
+  }
+  const std::pair<int, Face> faces[] = {{2, kHovered}, {3, kPressed}, {4, kDisabled}};
+  for (auto [i, face] : faces)
+    if (!set->Put(i, ButtonPicture(labels, "確定", kSlotButtonW, kSlotButtonH, face), false, error))
+      return false;
+  for (auto [i, face] : {std::pair{5, kHovered}, std::pair{6, kPressed}, std::pair{7, kDisabled}})
+    if (!set->Put(i, ButtonPicture(labels, "返回", kSlotButtonW, kSlotButtonH, face), false, error))
+      return false;
+  for (int mode = 0; mode < 2; ++mode) {
+    const float w = kRowRight - kRowLeft + 4, h = kRowH + 4;
+    Picture frame(static_cast<int>(w), static_cast<int>(h));
+    const Colour c = mode == 0 ? kJade : kVermilion;
+    for (const Shape& edge : {Stroke({1.5f, 1.5f}, {w - 1.5f, 1.5f}, 3),
+                              Stroke({w - 1.5f, 1.5f}, {w - 1.5f, h - 1.5f}, 3),
+                              Stroke({w - 1.5f, h - 1.5f}, {1.5f, h - 1.5f}, 3),
+                              Stroke({1.5f, h - 1.5f}, {1.5f, 1.5f}, 3)})
+      frame.Paint(edge, c);
+    if (!set->Put(8 + mode, frame, false, error)) return false;
+  }
+  Picture window(kWindowW, kWindowH);
+  window.Paint(Rounded(0, 0, kWindowW, kWindowH, 10), kInk);
+  window.Paint(Rounded(3, 3, kWindowW - 3, kWindowH - 3, 8), kJadeDark);
+  window.Paint(Rounded(8, 8, kWindowW - 8, kWindowButtonY - 8, 6), kInk, 0.5f);
+  if (!set->Put(10, window, false, error)) return false;
+  const char* window_labels[] = {"是", "否", "確定"};
+  for (int b = 0; b < 3; ++b)
+    for (Face face : {kIdle, kPressed})
+      if (!set->Put(11 + 2 * b + (face == kPressed),
+                    ButtonPicture(labels, window_labels[b], kSlotButtonW, kSlotButtonH,
+                                  face == kIdle ? kHovered : kPressed),
+                    false, error))
+        return false;
+  return true;
+}
+
+bool Loading(Set* set, std::string* error) {
+  for (int i = 0; i < 7; ++i) {
+    Picture p(1024, 768);
+    p.Fill(kPaper);
+    // The sun or the moon, then the hills and a stand of bamboo where the seed puts it.
+    p.Paint(Circle({180.f + 110 * i, 150.f + 20 * (i % 3)}, 46), i % 2 ? kVermilion : kWash, 0.8f);
+    Hills(&p, i + 5, 430 + 25 * (i % 3));
+    const float x = i % 2 ? 860.f - 20 * i : 120.f + 25 * i;
+    Bamboo(&p, x, 140, 500, kJadeDark);
+    Bamboo(&p, x + 48, 230, 500, kJade);
+    p.Rect(0, 496, 1024, 552, kInk, 0.85f);
+    Frame(&p);
+    if (!set->Put(static_cast<size_t>(i), p, true, error)) return false;
+  }
+  return true;
+}
+
+// The TrueType file and face that weibai20_5 is rendered from, as fonts.txt says.
+bool LabelFont(const MkData& data, std::string* ttf, int* face, std::string* error) {
+  TsvRows rows;
+  if (!ReadTsv(data.source / "fonts.txt", &rows, error)) return false;
+  for (const auto& row : rows)
+    if (row.size() >= 3 && row[0] == "weibai20_5" && ParseInt(row[2], 0, 1000, face)) {
+      *ttf = row[1];
+      return true;
+    }
+  *error = (data.source / "fonts.txt").string() + ": no weibai20_5 for the labels";
+  return false;
+}
+
+}  // namespace
+
+bool MakeMenuPictures(MkData& data, std::string* error) {
+  std::string ttf;
+  int face = 0;
+  if (!LabelFont(data, &ttf, &face, error)) return false;
+  const fs::path scratch = data.stage.parent_path() / (data.stage.filename().string() + ".labels");
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  fs::create_directories(scratch, ec);
+  Labels labels(scratch, ttf, face);
+  bool ok = labels.Add("青玉行", kTitleCell, error);
+  for (const char* text : {"選擇進度位置", "讀取進度"})
+    ok = ok && labels.Add(text, kHeadingCell, error);
+  for (const char* text : {"踏上旅程", "讀取進度", "離開遊戲", "確定", "返回", "是", "否"})
+    ok = ok && labels.Add(text, kButtonCell, error);
+  for (int row = 1; row <= 8; ++row) ok = ok && labels.Add(std::to_string(row), kButtonCell, error);
+  ok = ok && labels.Build(error);
+  Set menu, loadsave, loading;
+  ok = ok && StartMenu(&labels, &menu, error) && LoadSave(&labels, &loadsave, error) &&
+       Loading(&loading, error) &&
+       WritePictureSet(GameFile(data.stage, "interface\\plus_startmenu"), menu.frames, error) &&
+       WritePictureSet(GameFile(data.stage, "interface\\plus_loadsave"), loadsave.frames, error) &&
+       WritePictureSet(GameFile(data.stage, "interface\\plus_loading"), loading.frames, error);
+  fs::remove_all(scratch, ec);
+  return ok;
+}
+
+}  // namespace jwtool
