@@ -6,10 +6,10 @@
 
 #include "a_lib/a_util.h"
 #include "campaign/flow.h"
-#include "rules/gametext.h"
 #include "campaign/savegame.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
+#include "rules/gametext.h"
 #include "rules/skills.h"
 
 CampaignPictures campaignPictures;

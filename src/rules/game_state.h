@@ -140,4 +140,3 @@ void SetDay(int day);
 int DayYear(int day);
 int DaySeason(int day);
 int DayOfSeason(int day);
-
