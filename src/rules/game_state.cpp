@@ -40,3 +40,11 @@ int DaySeason(int day) {
 int DayOfSeason(int day) {
   return day % kSeasonDays + 1;
 }
+
+int CityOf(int character) {
+  if (character < 0) return -1;
+  for (int city = 0; city < kCities; ++city)
+    for (int member : gameState.city_members[city])
+      if (member == character) return city;
+  return -1;
+}

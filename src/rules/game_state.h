@@ -140,3 +140,6 @@ void SetDay(int day);
 int DayYear(int day);
 int DaySeason(int day);
 int DayOfSeason(int day);
+
+// The city (0..27) where the character is stationed, or -1.
+int CityOf(int character);
