@@ -76,7 +76,11 @@ CSound::~CSound() {
 
 bool CSound::Init() {
   ready_ = plat::SoundOpen();
-  if (!ready_) plat::MessageBox("Init Direct Sound failed", "error");
+  // Without a sound device the game runs silent; a box would stop every start.
+  if (!ready_) {
+    std::fprintf(stderr, "jadeway: no sound device: running silent\n");
+    a_log("no sound device: running silent");
+  }
   for (Channel& c : channels_) c = Channel{};
   effect_volume_ = 50;
   music_volume_ = 50;

@@ -35,8 +35,9 @@ class CSound {
   CSound(const CSound&) = delete;
   CSound& operator=(const CSound&) = delete;
 
-  // Opens the sound device; on failure shows "Init Direct Sound failed" and every play call
-  // does nothing afterwards. Clears the channels, sets both volumes to 50, no music open.
+  // Opens the sound device; without one the game runs silent (one line on standard error and
+  // in the log) and every play call does nothing afterwards. Clears the channels, sets both volumes
+  // to 50, no music open.
   bool Init();
   // Stops the effects and the music and closes the device.
   void Shutdown();

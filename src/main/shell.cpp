@@ -11,7 +11,6 @@
 #include "a_lib/a_file.h"
 #include "battle/figures.h"
 #include "campaign/flow.h"
-#include "rules/gametext.h"
 #include "campaign/savegame.h"
 #include "campaign/slotscreen.h"
 #include "campaign/startmenu.h"
@@ -24,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/record.h"
 #include "platform/script.h"
+#include "rules/gametext.h"
 #include "scripts/sequences.h"
 
 #ifndef JW_DEFAULT_DATA
@@ -33,6 +33,8 @@
 namespace {
 
 constexpr const char* kInstanceName = "PARLO JADEWAY 2009";
+// The game's name in the window title, from the game texts.
+constexpr int kGameNameText = 115;
 
 struct Settings {
   plat::Options platform;
@@ -132,6 +134,7 @@ void StartUp() {
   LoadFigureTables();
   load_game_texts();
   LoadGameFonts();
+  plat::SetWindowTitle(game_text(kGameNameText));
   flow.quit = false;
   allocate_tables();
   load_game_data();
@@ -186,6 +189,17 @@ void OuterLoop() {
   }
 }
 
+// Ends the program in order on Ctrl+C or kill, between two reads of input.
+void EndOnSignal(int status) {
+  plat::record::Stop();
+  StopDisplay();
+  RestoreDisplayMode();
+  plat::ReleaseInstanceLock();
+  plat::Shutdown();
+  std::fprintf(stderr, "jadeway: ended by a signal\n");
+  std::_Exit(status);
+}
+
 int ShutDown() {
   free_tables();
   FreeGameFonts();
@@ -230,10 +244,18 @@ int RunJadeway(int argc, char** argv) {
     return 1;
   }
 
-  if (tools.SingleInstance(kInstanceName)) {
-    TakeOneMessage();
-    return 0;
+  // The data version text lies in the game texts: without that file this is no game folder.
+  const std::string version_file = MsgPath("gamestr.ini");
+  if (a_file probe; !probe.OpenRO(version_file.c_str())) {
+    std::fprintf(stderr, "jadeway: %s is not a game folder: its data version file %s is missing\n",
+                 settings.data.c_str(), version_file.c_str());
+    return 1;
   }
+  if (tools.SingleInstance(kInstanceName)) {
+    std::fprintf(stderr, "jadeway: the game is already running in %s\n", settings.data.c_str());
+    return 1;
+  }
+  plat::SetTerminateHandler(EndOnSignal);
   if (!StartDisplay()) {
     std::fprintf(stderr, "jadeway: cannot open the game window\n");
     return 1;

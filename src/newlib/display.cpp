@@ -17,7 +17,7 @@ a_surface cursor_back;
 
 namespace {
 
-constexpr const char* kWindowTitle = "PARLO Jadeway 2009";
+constexpr const char* kWindowTitle = "jadeway";
 constexpr a_rect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
 
 a_rect SurfaceRect(const a_surface* s, int x, int y) {

@@ -16,6 +16,7 @@ class Backend {
   virtual void Sleep(uint32_t ms) = 0;
   virtual bool OpenWindow(const char* title, int width, int height) = 0;
   virtual void CloseWindow() = 0;
+  virtual void SetTitle(const std::string& utf8) = 0;
   virtual bool SetFullscreen(bool on) = 0;
   // Shows the given rectangles of the window image (already cut to the window).
   virtual void Show(const uint16_t* image, int width, int height, const Rect* rects, int count) = 0;

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -53,9 +56,61 @@ State& S() {
   return state;
 }
 
+// The number of an interrupt or termination signal that arrived, 0 for none; the handler only
+// notes it, and the next read of input ends the program in order.
+volatile std::sig_atomic_t pending_signal = 0;
+TerminateHandler terminate_handler = nullptr;
+
+extern "C" void NoteSignal(int number) {
+  pending_signal = number;
+}
+
+void TakeSignal() {
+  int number = pending_signal;
+  if (!number) return;
+  pending_signal = 0;
+  int status = 128 + number;
+  if (terminate_handler) terminate_handler(status);
+  std::_Exit(status);
+}
+
+// The folder for the lock: the user's runtime folder, else the user's cache folder.
+std::string LockFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime) return runtime;
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  std::string dir;
+  if (cache && *cache) {
+    dir = cache;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return "";
+    dir = std::string(home) + "/.cache";
+    mkdir(dir.c_str(), 0700);
+  }
+  dir += "/jadeway";
+  mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
+// FNV-1a of the current folder, so each game folder has a lock of its own.
+std::string FolderTag() {
+  char buffer[4096];
+  const char* cwd = getcwd(buffer, sizeof buffer);
+  uint64_t h = 1469598103934665603ull;
+  for (const char* p = cwd ? cwd : ""; *p; ++p) {
+    h ^= static_cast<unsigned char>(*p);
+    h *= 1099511628211ull;
+  }
+  char tag[17];
+  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(h));
+  return tag;
+}
+
 // Lets the backend and the script add their input before the game looks at it.
 void Pump() {
   State& s = S();
+  TakeSignal();
   detail::Observe(detail::Observed::Read);
   if (s.backend) s.backend->Pump();
   script::Step();
@@ -78,6 +133,20 @@ bool Init(const Options& options) {
     s.backend = detail::MakeSdlBackend(options, s.error);
   }
   return s.backend != nullptr;
+}
+
+void SetTerminateHandler(TerminateHandler handler) {
+  terminate_handler = handler;
+  struct sigaction action {};
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void SetWindowTitle(const std::string& title) {
+  if (S().backend) S().backend->SetTitle(detail::Big5ToUtf8(title));
 }
 
 void Shutdown() {
@@ -260,16 +329,16 @@ std::vector<Box> TakeBoxes() {
 bool AcquireInstanceLock(const char* name) {
   State& s = S();
   if (s.lock_fd >= 0) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string dir = runtime && *runtime ? runtime : "/tmp";
+  std::string dir = LockFolder();
+  if (dir.empty()) return true;  // no place for a lock: do not keep the player out
   std::string file;
   for (const char* p = name; *p; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
     file += (std::isalnum(c) || c == '-' || c == '.') ? static_cast<char>(c) : '_';
   }
-  std::string path = dir + "/" + file + "-" + std::to_string(getuid()) + ".lock";
+  std::string path = dir + "/" + file + "-" + FolderTag() + ".lock";
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return true;  // no place for a lock: do not keep the player out
+  if (fd < 0) return true;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return false;

@@ -97,6 +97,13 @@ void Shutdown();
 bool Headless();
 const std::string& Error();
 
+// Interrupt and termination signals (Ctrl+C, kill) end the program in order: the next read of
+// input calls the handler with the exit status (128 + the signal's number), and the program
+// ends with that status when the handler returns. Work between two reads of input (a save)
+// always finishes first.
+using TerminateHandler = void (*)(int status);
+void SetTerminateHandler(TerminateHandler handler);
+
 // Time: milliseconds since start (virtual in headless mode, where Sleep advances it at once).
 uint32_t Ticks();
 void Sleep(uint32_t ms);
@@ -105,6 +112,8 @@ void Sleep(uint32_t ms);
 bool OpenWindow(const char* title, int width, int height);
 void CloseWindow();
 bool WindowOpen();
+// The window's title, in Big5.
+void SetWindowTitle(const std::string& title);
 // Full-screen desktop with the picture scaled and letterboxed (true), or a plain window.
 // Returns false when the change is refused (always in --window and headless mode).
 bool SetFullscreen(bool on);
@@ -143,8 +152,9 @@ struct Box {
 void MessageBox(const std::string& text, const std::string& caption);
 std::vector<Box> TakeBoxes();
 
-// A lock named system-wide (an advisory file lock in the user's runtime folder). Returns
-// false when another process holds it. Held until the process ends or ReleaseInstanceLock.
+// A lock of the name and the current game folder (an advisory file lock in the user's runtime
+// folder, else in the user's cache folder). Returns false when another process holds it. Held until
+// the process ends or ReleaseInstanceLock.
 bool AcquireInstanceLock(const char* name);
 void ReleaseInstanceLock();
 

@@ -496,7 +496,7 @@ TEST_F(Player, StopKeepsTheMusicOpenAndCloseReleasesIt) {
 
 // ---- no device
 
-TEST(PlayerWithoutDevice, SaysSoAndStaysSilent) {
+TEST(PlayerWithoutDevice, SaysSoInOneLineAndStaysSilent) {
   jwtest::TempDir dir;
   fs::path old = fs::current_path();
   fs::current_path(dir.path());
@@ -505,11 +505,10 @@ TEST(PlayerWithoutDevice, SaysSoAndStaysSilent) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   ASSERT_TRUE(plat::Init({.window = true}));
   CSound player;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(player.Init());
-  std::vector<plat::Box> boxes = plat::TakeBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Init Direct Sound failed");
-  EXPECT_EQ(boxes[0].caption, "error");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "jadeway: no sound device: running silent\n");
+  EXPECT_TRUE(plat::TakeBoxes().empty());  // no box stops the start
   player.PlaySoundNumber(0);
   EXPECT_STREQ(player.ChannelPath(0), "");
   player.PlayMusicNumber(200);

@@ -118,15 +118,54 @@ TEST(Flow, RecordedRunReplaysToTheSameShots) {
   }
 }
 
-TEST(Flow, SecondCopyEndsAtOnceWithoutAWindow) {
+TEST(Flow, SecondCopySaysTheGameIsRunningAndFails) {
   Game game;
-  // Hold the game's lock as a running copy would, in the same runtime folder.
+  // Hold the game's lock as a running copy in the same game folder would.
   setenv("XDG_RUNTIME_DIR", game.dir.str().c_str(), 1);
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(game.dir / "game");
   ASSERT_TRUE(plat::AcquireInstanceLock("PARLO JADEWAY 2009"));
+  std::filesystem::current_path(here);
   auto run = game.Play("shot second.png\nwait 100\n");
   plat::ReleaseInstanceLock();
-  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("the game is already running"), std::string::npos) << run.out;
   EXPECT_FALSE(std::filesystem::exists(game.dir / "second.png"));
+}
+
+TEST(Flow, CopiesInTwoGameFoldersDoNotBlockEachOther) {
+  Game game, other;
+  setenv("XDG_RUNTIME_DIR", game.dir.str().c_str(), 1);
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(other.dir / "game");
+  ASSERT_TRUE(plat::AcquireInstanceLock("PARLO JADEWAY 2009"));
+  std::filesystem::current_path(here);
+  auto run = game.Play("shot first.png\nquit\n");
+  plat::ReleaseInstanceLock();
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(game.dir / "first.png"));
+}
+
+TEST(Flow, AFolderWithoutGameDataIsRefusedInOneMessage) {
+  jwtest::TempDir dir;
+  auto run = jwtest::Run("XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " +
+                         jwtest::Quote(JW_GAME) + " --headless --data " + jwtest::Quote(dir.str()));
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("plusmsg\\gamestr.ini is missing"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;  // no boxes
+}
+
+// Ctrl+C and kill end a running game in order, with the shell's status for the signal.
+TEST(Flow, InterruptAndTerminationEndTheGameWithTheirStatus) {
+  for (auto [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
+    Game game;
+    auto run = jwtest::Run("cd " + jwtest::Quote(game.dir.str()) + " && (" +
+                           game.Command("wait 100000000\n") + " & pid=$!; sleep 2; kill -" +
+                           signal + " $pid; wait $pid; echo status=$?)");
+    EXPECT_NE(run.out.find("status=" + std::to_string(status)), std::string::npos)
+        << signal << ": " << run.out;
+    EXPECT_NE(run.out.find("ended by a signal"), std::string::npos) << run.out;
+  }
 }
 
 TEST(Flow, WithoutADisplayTheGameSaysSoAndFails) {

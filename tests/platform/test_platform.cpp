@@ -1,6 +1,8 @@
 // The platform layer's message queue, key states and scripted input, on the headless backend.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -225,20 +227,45 @@ TEST(Script, KeyNames) {
   EXPECT_EQ(plat::script::KeyNumber("PageDown"), plat::VK_NEXT);
 }
 
+// The one lock file that a folder holds.
+std::string LockFileIn(const std::filesystem::path& dir) {
+  std::string found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.path().extension() == ".lock") found = entry.path().string();
+  return found;
+}
+
 TEST(InstanceLock, SecondHolderIsRefusedInAnotherProcess) {
   jwtest::TempDir dir;
   setenv("XDG_RUNTIME_DIR", dir.str().c_str(), 1);
   ASSERT_TRUE(plat::AcquireInstanceLock("unit lock"));
+  const std::string file = LockFileIn(dir.path());
+  ASSERT_NE(file.find("unit_lock-"), std::string::npos) << file;
   // flock is per open file: another process cannot take it while we hold it.
-  auto held = jwtest::Run(
-      "flock -n " + jwtest::Quote(dir.str() + "/unit_lock-" + std::to_string(getuid()) + ".lock") +
-      " true");
-  EXPECT_NE(held.status, 0);
+  EXPECT_NE(jwtest::Run("flock -n " + jwtest::Quote(file) + " true").status, 0);
   plat::ReleaseInstanceLock();
-  auto free = jwtest::Run(
-      "flock -n " + jwtest::Quote(dir.str() + "/unit_lock-" + std::to_string(getuid()) + ".lock") +
-      " true");
-  EXPECT_EQ(free.status, 0);
+  EXPECT_EQ(jwtest::Run("flock -n " + jwtest::Quote(file) + " true").status, 0);
+}
+
+TEST(InstanceLock, EachGameFolderHasItsOwnLockAndTheCacheFolderServesWithoutARuntimeFolder) {
+  jwtest::TempDir dir;
+  std::filesystem::create_directories(dir / "a");
+  std::filesystem::create_directories(dir / "b");
+  const std::filesystem::path here = std::filesystem::current_path();
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("XDG_CACHE_HOME", dir.str().c_str(), 1);
+  std::filesystem::current_path(dir / "a");
+  ASSERT_TRUE(plat::AcquireInstanceLock("unit lock"));
+  const std::string file = LockFileIn(dir / "jadeway");
+  EXPECT_FALSE(file.empty());
+  // Another folder's lock is another file, which a second process can take.
+  std::filesystem::current_path(dir / "b");
+  plat::ReleaseInstanceLock();
+  ASSERT_TRUE(plat::AcquireInstanceLock("unit lock"));
+  std::filesystem::current_path(here);
+  EXPECT_EQ(jwtest::Run("flock -n " + jwtest::Quote(file) + " true").status, 0);
+  plat::ReleaseInstanceLock();
+  unsetenv("XDG_CACHE_HOME");
 }
 
 TEST(Png, BackBufferShotKeepsTheColours) {

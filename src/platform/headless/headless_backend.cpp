@@ -12,6 +12,7 @@ class HeadlessBackend final : public Backend {
   void Sleep(uint32_t ms) override { now_ += ms; }
   bool OpenWindow(const char*, int, int) override { return true; }
   void CloseWindow() override {}
+  void SetTitle(const std::string&) override {}
   bool SetFullscreen(bool) override { return false; }
   void Show(const uint16_t*, int, int, const Rect*, int) override {}
   void Pump() override {}

@@ -82,8 +82,9 @@ class SdlBackend final : public Backend {
   void Sleep(uint32_t ms) override { SDL_Delay(ms); }
 
   bool OpenWindow(const char* title, int width, int height) override {
+    // A plain window can be resized; the picture is scaled into it with its aspect kept.
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               plain_window_ ? 0 : SDL_WINDOW_BORDERLESS);
+                               plain_window_ ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
     if (!window_) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -92,6 +93,8 @@ class SdlBackend final : public Backend {
       return false;
     }
     SDL_RenderSetLogicalSize(renderer_, width, height);
+    logical_width_ = width;
+    logical_height_ = height;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING,
                                  width, height);
     if (!texture_) {
@@ -117,9 +120,13 @@ class SdlBackend final : public Backend {
     SDL_EnableScreenSaver();
   }
 
+  void SetTitle(const std::string& utf8) override {
+    if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
+  }
+
   bool SetFullscreen(bool on) override {
     if (!window_ || (on && plain_window_)) return false;
-    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    return Fullscreen(on);
   }
 
   void Show(const uint16_t* image, int width, int, const Rect* rects, int count) override {
@@ -143,9 +150,18 @@ class SdlBackend final : public Backend {
           SendMsg(WM_CLOSE, 0, 0);
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) PostPaint();
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            PostPaint();
           break;
         case SDL_KEYDOWN:
+          // Alt+Enter switches between the window and full screen at any time; the game never
+          // sees it.
+          if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) {
+            Fullscreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+            break;
+          }
+          [[fallthrough]];
         case SDL_KEYUP:
           // An auto-repeat is one more key-down of a key that is down, as the system sends it.
           InputKey(VirtualKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
@@ -180,7 +196,26 @@ class SdlBackend final : public Backend {
   }
 
  private:
+  // Full screen fills the desktop with the scaled picture. Without a window manager nobody
+  // resizes the window, so it is given the display's size and place here; the renderer's
+  // logical size then maps the pointer through the same scale as the picture.
+  bool Fullscreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    SDL_Rect bounds;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (on && display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    } else if (!on) {
+      SDL_SetWindowSize(window_, logical_width_, logical_height_);
+    }
+    PostPaint();
+    return true;
+  }
+
   bool plain_window_;
+  int logical_width_ = 0, logical_height_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
