@@ -1,10 +1,6 @@
 #include "a_lib/a_file.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +9,7 @@
 
 #include "a_lib/a_filepkg.h"
 #include "a_lib/a_util.h"
+#include "platform/host_files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -34,23 +31,14 @@ void CountOpen() {
   open_files.fetch_add(1);
 }
 
-bool Exists(const std::string& host) {
-  struct stat st;
-  return lstat(host.c_str(), &st) == 0;
-}
+using plat::files::Exists;
 
 // The entry of folder `dir` whose name equals `part` without regard to the case of a..z; the
 // smallest such name when there are several. Empty when there is none.
 std::string FindNoCase(const std::string& dir, const std::string& part) {
   std::string found;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return found;
-  while (dirent* e = readdir(d)) {
-    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-    if (EqualNoCase(e->d_name, part.c_str()) && (found.empty() || found > e->d_name))
-      found = e->d_name;
-  }
-  closedir(d);
+  for (const std::string& name : plat::files::FolderNames(dir))
+    if (EqualNoCase(name.c_str(), part.c_str()) && (found.empty() || found > name)) found = name;
   return found;
 }
 
@@ -111,8 +99,7 @@ std::string HostPath(const char* path) {
 }
 
 bool FileExists(const char* path) {
-  struct stat st;
-  return path && *path && stat(HostPath(path).c_str(), &st) == 0;
+  return path && *path && plat::files::Named(HostPath(path));
 }
 
 int MakeDirs(const char* path) {
@@ -125,16 +112,18 @@ int MakeDirs(const char* path) {
     }
     if ((path[i] != '\\' && path[i] != '/') || i == 0) continue;
     std::string host = HostPath(std::string(path, i).c_str());
-    struct stat st;
-    if (stat(host.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) ok = 0;  // a file stands where the folder must be
+    if (plat::files::Named(host)) {
+      if (!plat::files::IsFolder(host)) ok = 0;  // a file stands where the folder must be
       continue;
     }
-    if (mkdir(host.c_str(), 0777) != 0 &&
-        (errno != EEXIST || stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
-      ok = 0;
+    if (!plat::files::MakeFolder(host)) ok = 0;
   }
   return ok;
+}
+
+std::vector<std::string> FolderNames(const char* path) {
+  if (!path || !*path) return {};
+  return plat::files::FolderNames(HostPath(path));
 }
 
 int a_open_files() {
@@ -146,13 +135,9 @@ a_file::~a_file() {
 }
 
 int a_file::OpenStream(const char* path, const char* mode) {
-  FILE* stream = std::fopen(HostPath(path).c_str(), mode);
+  // Only a regular file is opened, and the open never waits (a FIFO, a device).
+  FILE* stream = plat::files::OpenRegular(HostPath(path), mode);
   if (!stream) return 0;
-  struct stat st;
-  if (fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(stream);
-    return 0;
-  }
   handle_ = stream;
   in_package_ = false;
   last_op_ = kNone;
@@ -189,6 +174,9 @@ int a_file::Open(const char* path) {
 int a_file::OpenRO(const char* path) {
   if (IsOpen() || !path || !*path) return 0;
   if (OpenStream(path, "rb")) return 1;
+  // Something on disk that is not a regular file (a FIFO, a device, a folder) is refused as it
+  // is; only a name that is not on disk at all is looked up in its folder's package.
+  if (plat::files::Exists(HostPath(path))) return 0;
   return OpenEntry(path);
 }
 

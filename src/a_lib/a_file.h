@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct a_pkgentry;
 
@@ -54,6 +55,8 @@ bool FileExists(const char* path);
 // Creates every folder named along the path (each prefix that ends before a separator);
 // returns 1 when they all exist afterwards.
 int MakeDirs(const char* path);
+// The names in the folder `path` (without "." and ".."); empty when it cannot be read.
+std::vector<std::string> FolderNames(const char* path);
 
 // Zip archives with the traditional PKWARE encryption under the save password.
 //
@@ -63,6 +66,9 @@ void SetSavePassword(const char* password);
 // Packs the file `source` as the one deflated entry `entry` of a new archive that replaces
 // `archive` only once it is complete. Returns 1, or 0 with the old archive untouched.
 int WriteArchive(const char* archive, const char* entry, const char* source);
+// The same with the entry's `size` bytes taken from memory, so that they never lie on disk
+// unencrypted.
+int WriteArchiveData(const char* archive, const char* entry, const void* content, int size);
 // Extracts every entry into "save\" (ExtractArchiveTo with that folder).
 int ExtractArchive(const char* archive);
 // Extracts every entry into `folder`: both separators alike, absolute names, drive names and

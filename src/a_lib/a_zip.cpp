@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -131,15 +133,35 @@ std::vector<std::string> SafeParts(const char* name, bool* folder) {
 
 // Opens an archive on disk for reading with the save password.
 zip_t* OpenArchive(const char* archive) {
-  int code = 0;
-  zip_t* zip = zip_open(HostPath(archive).c_str(), ZIP_RDONLY, &code);
-  if (!zip) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
+  // The file is opened by the file layer, which refuses at once what is not a regular file (a
+  // FIFO would block an open for ever); libzip then reads the open stream.
+  const std::string host = HostPath(archive);
+  FILE* stream = plat::files::OpenRegular(host, "rb");
+  if (!stream) {
+    const bool there = plat::files::Named(host);
+    Fail(std::string(archive) + ": " +
+         (!there                         ? "no such file"
+          : plat::files::IsRegular(host) ? std::strerror(errno)
+                                         : "not a regular file"));
+    return nullptr;
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
+  if (!source) {
+    std::fclose(stream);
     Fail(std::string(archive) + ": " + ZipError(&error));
     zip_error_fini(&error);
     return nullptr;
   }
+  zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!zip) {
+    zip_source_free(source);  // closes the stream
+    Fail(std::string(archive) + ": " + ZipError(&error));
+    zip_error_fini(&error);
+    return nullptr;
+  }
+  zip_error_fini(&error);
   zip_set_default_password(zip, SavePassword());
   return zip;
 }
@@ -191,7 +213,12 @@ int WriteArchive(const char* archive, const char* entry, const char* source) {
   std::vector<char> content(static_cast<size_t>(size));
   if (in.Read(content.data(), size) != size) return Fail(std::string(source) + ": read failed");
   in.Close();
+  return WriteArchiveData(archive, entry, content.data(), size);
+}
 
+int WriteArchiveData(const char* archive, const char* entry, const void* content, int size) {
+  if (!archive || !*archive || !entry || !*entry || !content || size < 0)
+    return Fail("no archive named");
   // The archive is made in memory, then written beside the old one and renamed over it.
   zip_error_t error;
   zip_error_init(&error);
@@ -204,7 +231,8 @@ int WriteArchive(const char* archive, const char* entry, const char* source) {
     return Fail(std::string(archive) + ": " + ZipError(&error));
   }
   const char* password = SavePassword();
-  zip_source_t* data = zip_source_buffer_create(content.data(), content.size(), 0, &error);
+  zip_source_t* data =
+      zip_source_buffer_create(content, static_cast<zip_uint64_t>(size), 0, &error);
   zip_int64_t index = data ? zip_file_add(zip, entry, data, ZIP_FL_ENC_GUESS) : -1;
   if (index < 0 && data) zip_source_free(data);
   bool ok =

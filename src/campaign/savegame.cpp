@@ -3,6 +3,7 @@
 #include "campaign/savegame.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +20,21 @@ UnlockFlags unlockFlags;
 namespace {
 
 constexpr const char* kSaveEntry = "jadewayXX.000";
-constexpr const char* kSaveTemp = "save\\jadewayXX.000";
 constexpr const char* kUnlockArchive = "effect\\snd\\parlo.wav";
 constexpr const char* kUnlockEntry = "parlo.000";
-constexpr const char* kUnlockTemp = "effect\\snd\\parlo.000";
+// Images that earlier versions wrote unencrypted beside the archives for the length of a save
+// or a read; the archives are now written and read in memory, and what a kill left of these is
+// removed at start.
+constexpr const char* kStaleImages[] = {"save\\jadewayXX.000", "save\\parlo.000",
+                                        "effect\\snd\\parlo.000"};
+// Folders of the archives, and the names whose temporary files ("NAME.XXXXXX", made while an
+// archive is written or an entry extracted) may be left there; '#' stands for a digit.
+constexpr struct {
+  const char* folder;
+  const char* names[3];
+} kTempFolders[] = {{"save", {"jadeway##.sav", "jadewayXX.000", "parlo.000"}},
+                    {"effect\\snd", {"parlo.wav", "parlo.000", nullptr}}};
+constexpr int kTempSuffix = 6;  // the characters that make a temporary name unique
 constexpr const char* kUnlockAside = "effect\\snd\\parlo.bad";
 constexpr int kVolumeMax = 100;
 constexpr int kBattleSpeedMax = 100;
@@ -35,8 +47,17 @@ constexpr int kEatenOnLoad = 300;
 constexpr int kKeepersOfStorySkills[] = {0, 2, 82, 83};
 constexpr int kStorySkillRanges[][2] = {{125, 129}, {161, 164}};
 
-void RemoveFile(const char* path) {
-  std::remove(HostPath(path).c_str());
+// Whether `name` is `pattern` ('#' any digit) followed by a dot and a temporary suffix.
+bool IsTempName(const std::string& name, const char* pattern) {
+  const size_t n = std::strlen(pattern);
+  if (name.size() != n + 1 + kTempSuffix || name[n] != '.') return false;
+  for (size_t i = 0; i < n; ++i)
+    if (pattern[i] == '#' ? !std::isdigit(static_cast<unsigned char>(name[i]))
+                          : name[i] != pattern[i])
+      return false;
+  for (size_t i = n + 1; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
 }
 
 // Scratch memory for one save image from the tracked heap.
@@ -255,15 +276,12 @@ void RebuildAfterLoad() {
   sound.PlayMusicNumber(DaySeason(Day()) + 1);
 }
 
-int WriteTemp(const char* path, std::initializer_list<std::pair<const void*, int>> blocks) {
-  MakeDirs(path);
-  a_file out;
-  if (!out.New(path)) return 0;
-  int ok = 1;
-  for (const auto& [bytes, size] : blocks)
-    if (out.Write(bytes, size) != size) ok = 0;
-  out.Close();
-  return ok;
+// Writes `size` bytes as the one entry of an archive, making its folder first.
+int WriteEntry(const char* archive, const char* entry, const void* bytes, int size) {
+  MakeDirs(archive);
+  if (WriteArchiveData(archive, entry, bytes, size)) return 1;
+  a_log("%s", ArchiveError());
+  return 0;
 }
 
 }  // namespace
@@ -283,15 +301,15 @@ int save_game(int slot) {
   localtime_r(&now, &local);
   std::snprintf(gameState.saveDate, sizeof gameState.saveDate, "%4d/%.2d/%.2d",
                 local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  int ok = WriteTemp(kSaveTemp, {{&gameState, static_cast<int>(sizeof gameState)},
-                                 {roster, static_cast<int>(sizeof roster)},
-                                 {&achievementState, static_cast<int>(sizeof achievementState)}});
-  if (ok && !WriteArchive(SavePath(slot).c_str(), kSaveEntry, kSaveTemp)) {
-    a_log("%s", ArchiveError());
-    ok = 0;
-  }
-  RemoveFile(kSaveTemp);
-  return ok;
+  // The image is put together in memory and packed from there: it never lies on disk
+  // unencrypted.
+  Scratch scratch;
+  if (!scratch.get()) return 0;
+  std::memcpy(&scratch.get()->game, &gameState, sizeof gameState);
+  std::memcpy(scratch.get()->roster, roster, sizeof roster);
+  std::memcpy(&scratch.get()->achievements, &achievementState, sizeof achievementState);
+  return WriteEntry(SavePath(slot).c_str(), kSaveEntry, scratch.get(),
+                    static_cast<int>(sizeof(SaveImage)));
 }
 
 int ReadSaveImage(const char* archive, SaveImage* image) {
@@ -390,9 +408,14 @@ void read_slot_infos(SaveSlotInfo infos[kSaveSlots]) {
     SaveSlotInfo& info = infos[slot];
     info = SaveSlotInfo{};
     const std::string archive = SavePath(slot);
-    if (!scratch.get() || !FileExists(archive.c_str()) ||
-        !ReadSaveImage(archive.c_str(), scratch.get()))
+    if (!scratch.get() || !FileExists(archive.c_str())) continue;
+    if (!ReadSaveImage(archive.c_str(), scratch.get())) {
+      // There is a save, but it cannot be read: the slot is shown as damaged, and a new game
+      // there asks before it replaces it.
+      a_log("save slot %d is damaged: %s", slot, ArchiveError());
+      info.damaged = 1;
       continue;
+    }
     const GameState& g = scratch.get()->game;
     info.exists = 1;
     info.day = CTools::Mask(g.day);
@@ -419,11 +442,23 @@ void read_unlock_flags() {
 }
 
 int write_unlock_flags() {
-  int ok = WriteTemp(kUnlockTemp, {{&unlockFlags, static_cast<int>(sizeof unlockFlags)}});
-  if (ok && !WriteArchive(kUnlockArchive, kUnlockEntry, kUnlockTemp)) {
-    a_log("%s", ArchiveError());
-    ok = 0;
-  }
-  RemoveFile(kUnlockTemp);
-  return ok;
+  return WriteEntry(kUnlockArchive, kUnlockEntry, &unlockFlags,
+                    static_cast<int>(sizeof unlockFlags));
+}
+
+int remove_stale_save_files() {
+  int removed = 0;
+  auto remove = [&](const std::string& path) {
+    if (std::remove(HostPath(path.c_str()).c_str()) == 0) {
+      a_log("%s: removed, left over from an interrupted save", path.c_str());
+      ++removed;
+    }
+  };
+  for (const char* image : kStaleImages)
+    if (FileExists(image)) remove(image);
+  for (const auto& [folder, names] : kTempFolders)
+    for (const std::string& name : FolderNames(folder))
+      for (const char* pattern : names)
+        if (pattern && IsTempName(name, pattern)) remove(std::string(folder) + "\\" + name);
+  return removed;
 }

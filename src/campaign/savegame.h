@@ -31,9 +31,10 @@ extern UnlockFlags unlockFlags;
 
 // The summary of a slot for the load/save screen.
 struct SaveSlotInfo {
-  int exists;  // 0 or 1
-  int day;     // unmasked
-  int money;   // unmasked
+  int exists;   // 0 or 1
+  int damaged;  // 1: the slot's archive is there but cannot be read (exists is 0)
+  int day;      // unmasked
+  int money;    // unmasked
   char saveDate[kSaveDateBytes];
   int edition;
   int formatNumber;
@@ -66,3 +67,7 @@ int CheckSaveImage(const SaveImage& image, int equipmentTypes, std::vector<std::
 // them. Write returns 1, or 0 when the archive could not be written.
 void read_unlock_flags();
 int write_unlock_flags();
+// Removes what an interrupted save or unlock write left: temporary archives beside the real
+// ones and unencrypted images. Called at start, while no other copy of the game runs. Returns
+// how many files were removed; each is logged.
+int remove_stale_save_files();

@@ -2,13 +2,13 @@
 
 #include "a_lib/a_dsound.h"
 #include "campaign/gamestate.h"
-#include "rules/gametext.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
 #include "newlib/fonts.h"
 #include "newlib/input.h"
 #include "newlib/text.h"
 #include "platform/platform.h"
+#include "rules/gametext.h"
 
 namespace {
 
@@ -38,6 +38,11 @@ constexpr int kYesX = 382, kNoX = 517, kCloseX = 453, kWindowButtonY = 388;
 
 constexpr int kWhite = 0x7FFF, kYellow = 0x7FE0, kRed = 0x7C00, kShadow = 0;
 
+// 存檔損壞，無法讀取 ("the save is damaged and cannot be read").
+constexpr const char* kDamagedLabel =
+    "\xA6\x73\xC0\xC9\xB7\x6C\xC3\x61\xA1\x41\xB5\x4C"
+    "\xAA\x6B\xC5\xAA\xA8\xFA";
+
 enum Window { kNoWindow, kOverwrite, kEditionRefused, kCheckRefused };
 
 struct SlotScreen {
@@ -52,7 +57,9 @@ struct SlotScreen {
   Button confirm, cancel, yes, no, close;
 
   int RowY(int row) const { return kPanelY + kRowTop + offset + row * kRowStep; }
-  bool Selectable(int row) const { return mode == 0 || infos[row].exists; }
+  // A damaged slot can be chosen for loading too; its check then refuses it with a message.
+  bool Selectable(int row) const { return mode == 0 || infos[row].exists || infos[row].damaged; }
+  bool Occupied(int row) const { return infos[row].exists || infos[row].damaged; }
 
   void Draw() {
     PutSurface(&backdrop, 0, 0);
@@ -63,10 +70,12 @@ struct SlotScreen {
     ctext.SetFont(GameFont(kFontFix16));
     const int cell = ctext.Font() ? ctext.Font()->cell : 16;
     for (int row = 0; row < kSaveSlots; ++row) {
-      if (!infos[row].exists) continue;
-      const SlotRowTexts t = slot_row_texts(infos[row]);
       const int y = RowY(row) + (kRowHeight - cell) / 2;
       const int colour = row == selected ? kYellow : kWhite;
+      if (infos[row].damaged)
+        ctext.ScreenTextShadow(kDamagedLabel, kPanelX + kLabelX, y, kRed, kShadow);
+      if (!infos[row].exists) continue;
+      const SlotRowTexts t = slot_row_texts(infos[row]);
       ctext.ScreenTextShadow(t.label.c_str(), kPanelX + kLabelX, y, t.plus_label ? kRed : colour,
                              kShadow);
       const int year_width = static_cast<int>(t.year.size()) * (cell / 2);
@@ -124,11 +133,11 @@ struct SlotScreen {
     if (cancelled) return -1;
     if (!confirmed) return -2;
     if (mode == 0) {
-      if (!infos[selected].exists) return selected;
+      if (!Occupied(selected)) return selected;
       Open(kOverwrite, 14);
       return -2;
     }
-    if (!Edition().plus && infos[selected].edition == 1) {
+    if (infos[selected].exists && !Edition().plus && infos[selected].edition == 1) {
       Open(kEditionRefused, 18);
       return -2;
     }
@@ -161,6 +170,10 @@ struct SlotScreen {
 };
 
 }  // namespace
+
+const char* damaged_slot_label() {
+  return kDamagedLabel;
+}
 
 SlotRowTexts slot_row_texts(const SaveSlotInfo& info) {
   SlotRowTexts t;

@@ -6,9 +6,9 @@
 
 #include "campaign/savegame.h"
 
-// The slot 0..7 chosen, or -1 when cancelled. A new game's slot that holds a save is only
-// taken after the player agreed to overwrite it; a load is refused (and the screen stays)
-// for a save of the plus edition in the base edition and for a save that fails its check.
+// The slot 0..7 chosen, or -1 when cancelled. A new game's slot that holds a save, or a damaged
+// one, is only taken after the player agreed to overwrite it; a load is refused (and the screen
+// stays) for a save of the plus edition in the base edition and for a save that fails its check.
 int run_slot_screen(int mode);
 
 // What a row shows of an existing slot.
@@ -22,3 +22,5 @@ struct SlotRowTexts {
   std::string date;
 };
 SlotRowTexts slot_row_texts(const SaveSlotInfo& info);
+// What the row of a damaged slot shows (in red); choosing it for a new game asks first.
+const char* damaged_slot_label();

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,9 +53,10 @@ void Usage(FILE* out) {
   std::fprintf(out,
                "usage: jadeway [options]\n"
                "  --window        play in a plain window, never full screen\n"
-               "  --headless      run without a window or sound, on a virtual clock\n"
+               "  --headless      run without a window or sound, on a virtual clock;\n"
+               "                  needs --script, since nothing else can give it input\n"
                "  --data DIR      the game folder (default: %s)\n"
-               "  --seed N        fix the random generator\n"
+               "  --seed N        fix the random generator (N from 0 to 4294967295)\n"
                "  --script FILE   play the input commands of FILE\n"
                "  --record FILE   write what the player does to FILE, for --script\n"
                "  --save-password TEXT  the password of the save archives (default: the\n"
@@ -99,10 +103,13 @@ int ParseArguments(int argc, char** argv, Settings& s) {
     } else if (a == "--seed") {
       const char* v = value("--seed");
       if (!v) return 2;
+      // Digits only (strtoull would take a sign and wrap a negative number), within 32 bits.
       char* end = nullptr;
-      unsigned long n = std::strtoul(v, &end, 10);
-      if (!*v || *end) {
-        std::fprintf(stderr, "jadeway: --seed needs a number\n");
+      errno = 0;
+      unsigned long long n = std::strtoull(v, &end, 10);
+      if (!*v || *end || !std::isdigit(static_cast<unsigned char>(*v)) || errno == ERANGE ||
+          n > UINT32_MAX) {
+        std::fprintf(stderr, "jadeway: --seed needs a number from 0 to 4294967295\n");
         return 2;
       }
       s.have_seed = true;
@@ -112,6 +119,11 @@ int ParseArguments(int argc, char** argv, Settings& s) {
       Usage(stderr);
       return 2;
     }
+  }
+  if (s.platform.headless && s.script.empty()) {
+    // Without a window and without a script nothing could ever give the game input.
+    std::fprintf(stderr, "jadeway: --headless needs --script FILE: nothing else can play\n");
+    return 2;
   }
   return -1;
 }
@@ -127,6 +139,7 @@ int TakeOneMessage() {
 }
 
 void StartUp() {
+  remove_stale_save_files();
   PlayMovie(112, 84, 800, 600, "protect.apkg", plat::VK_ESCAPE);
   LoadPic(&cursor_set, "interface\\cursor", -1, 0);
   if (cursor_set.count > 0)

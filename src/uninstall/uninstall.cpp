@@ -49,7 +49,12 @@ std::string KeyName(const char* bytes, int count) {
 
 bool ReadKeyFile(const char* path, std::string& key_name) {
   a_file file;
-  if (!file.OpenRO(path)) return false;
+  if (!file.OpenRO(path)) {
+    // The program ends without a window; the reason goes to standard error.
+    std::fprintf(stderr, "uninstall: %s: %s\n", path,
+                 FileExists(path) ? "not a regular file that can be read" : "no such key file");
+    return false;
+  }
   char bytes[kKeyNameBytes];
   int got = file.Read(bytes, kKeyNameBytes);
   file.Close();
@@ -69,6 +74,10 @@ bool ReadRegistration(const std::string& key_name, Registration& registration) {
 
 std::string InstallFolder(const std::string& registered, std::string& why, plat::fs::FolderId* id) {
   std::string path = registered;
+  if (!path.empty() && path.find_first_not_of('/') == std::string::npos) {
+    why = "the root folder";  // "/" or "//": absolute, but never a game's folder
+    return {};
+  }
   if (!path.empty() && path.back() == '/') path.pop_back();
   if (path.empty() || path[0] != '/') {
     why = "not an absolute path";

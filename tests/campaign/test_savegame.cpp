@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -345,6 +346,45 @@ TEST_F(SaveGameTest, SlotSummariesGiveDayMoneyAndDate) {
     EXPECT_EQ(DaySeason(d.day), d.season) << d.day;
     EXPECT_EQ(DayOfSeason(d.day), d.dayOfSeason) << d.day;
   }
+}
+
+TEST_F(SaveGameTest, AnUnreadableSlotIsDamagedAndTheLogSaysWhy) {
+  ASSERT_EQ(save_game(1), 1);
+  jwtest::WriteFile(dir_ / "save/jadeway03.sav", "PK\x03\x04 cut short");
+  const std::string good = jwtest::ReadFile(dir_ / "save/jadeway01.sav");
+  jwtest::WriteFile(dir_ / "save/jadeway04.sav", good.substr(0, good.size() / 2));
+  SaveSlotInfo infos[kSaveSlots];
+  read_slot_infos(infos);
+  for (int slot = 0; slot < kSaveSlots; ++slot) {
+    EXPECT_EQ(infos[slot].exists, slot == 1) << slot;
+    EXPECT_EQ(infos[slot].damaged, slot == 3 || slot == 4) << slot;
+  }
+  const std::string log = Log();
+  EXPECT_NE(log.find("save slot 3 is damaged: save\\jadeway03.sav"), std::string::npos) << log;
+  EXPECT_NE(log.find("save slot 4 is damaged: save\\jadeway04.sav"), std::string::npos) << log;
+  EXPECT_EQ(load_game(3), 0);
+  EXPECT_EQ(save_slot_passes(4), 0);
+}
+
+TEST_F(SaveGameTest, StaleTemporaryFilesAndImagesAreRemovedAtStart) {
+  ASSERT_EQ(save_game(2), 1);
+  const std::vector<std::string> stale = {"save/jadewayXX.000",         "save/parlo.000",
+                                          "effect/snd/parlo.000",       "save/jadeway02.sav.a1B2c3",
+                                          "save/jadeway07.sav.ZZZZZZ",  "save/jadewayXX.000.q9Q9q9",
+                                          "effect/snd/parlo.wav.x0Y1z2"};
+  const std::vector<std::string> kept = {"save/jadeway02.sav",         "save/notes.txt",
+                                         "save/jadeway02.sav.a1B2c",   "save/jadeway02.sav.a1B2c3d",
+                                         "save/jadewayAB.sav.a1B2c3",  "effect/snd/parlo.wav",
+                                         "effect/snd/other.wav.a1B2c3"};
+  for (const std::string& name : stale) jwtest::WriteFile(dir_ / name, "left over");
+  for (const std::string& name : kept)
+    if (!std::filesystem::exists(dir_ / name)) jwtest::WriteFile(dir_ / name, "mine");
+  EXPECT_EQ(remove_stale_save_files(), static_cast<int>(stale.size()));
+  for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(dir_ / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir_ / name)) << name;
+  EXPECT_NE(Log().find("save\\jadeway02.sav.a1B2c3: removed"), std::string::npos) << Log();
+  EXPECT_EQ(load_game(2), 1);
+  EXPECT_EQ(remove_stale_save_files(), 0);
 }
 
 TEST_F(SaveGameTest, UnlockFlagsOutliveTheGameAndSurviveADamagedArchive) {

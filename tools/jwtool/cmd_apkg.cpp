@@ -27,6 +27,7 @@ int Pack(const std::string& dir, const std::string& out) {
   }
   if (ec) return jwtool::Fail(dir + ": " + ec.message());
   std::sort(files.begin(), files.end());
+  if (!jwtool::OutputFolderExists(out)) return 1;
   ApkgWriter writer;
   if (!writer.Open(out.c_str())) return jwtool::Fail(writer.error());
   for (const fs::path& file : files) {

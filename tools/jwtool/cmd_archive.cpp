@@ -9,6 +9,7 @@ namespace {
 
 int Run(const jwtool::Args& args) {
   if (args.size() == 4 && args[0] == "write") {
+    if (!jwtool::OutputFolderExists(args[1])) return 1;
     if (!WriteArchive(args[1].c_str(), args[2].c_str(), args[3].c_str()))
       return jwtool::Fail(ArchiveError());
     return 0;

@@ -64,6 +64,11 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
   return png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, nullptr) != 0;
 }
 
+// A picture set is its index and its frame file; both must be there.
+bool CanReadPictureSet(const char* what, const std::string& base) {
+  return CanRead(what, base + ".idx1") && CanRead(what, base + ".pic1");
+}
+
 int FromPng(const Args& args) {
   int bits = 16, kind = -2, x = 0, y = 0;
   std::vector<std::string> words;
@@ -113,6 +118,7 @@ int FromPng(const Args& args) {
 int ToPng(const Args& args) {
   if (args.size() != 2) return Fail("pic topng: needs BASE and DIR");
   const std::string& base = args[0];
+  if (!CanReadPictureSet("pic topng", base)) return 1;
   std::error_code ec;
   std::filesystem::create_directories(args[1], ec);
   int n = FrameCount(base.c_str());
@@ -142,6 +148,7 @@ int ToPng(const Args& args) {
 
 int Info(const Args& args) {
   if (args.size() != 1) return Fail("pic info: needs BASE");
+  if (!CanReadPictureSet("pic info", args[0])) return 1;
   const char* base = args[0].c_str();
   int n = FrameCount(base);
   std::printf("frames %d\n", n);

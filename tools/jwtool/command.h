@@ -23,6 +23,15 @@ bool Register(const Command& command);
 // Prints "jwtool: " and the message to standard error and returns 1, for error exits.
 int Fail(const std::string& message);
 
+// Whether `path` can be opened for reading as the game opens files (on disk, else in its
+// folder's package); when not, prints "jwtool: WHAT: PATH: cannot read ..." and returns false.
+bool CanRead(const std::string& what, const std::string& path);
+
+// Whether the folder that is to hold the output file `path` exists; when not, prints
+// "jwtool: PATH: the folder ... does not exist" and returns false. Outputs never create the
+// folders on their way.
+bool OutputFolderExists(const std::string& path);
+
 }  // namespace jwtool
 
 #define JW_COMMAND_CAT2(a, b) a##b

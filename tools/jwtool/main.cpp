@@ -1,9 +1,11 @@
 // jwtool: the data tools of the game, one program with subcommands.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 
+#include "a_lib/a_file.h"
 #include "jwtool/command.h"
 
 namespace jwtool {
@@ -29,6 +31,23 @@ bool Register(const Command& command) {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "jwtool: %s\n", message.c_str());
   return 1;
+}
+
+bool CanRead(const std::string& what, const std::string& path) {
+  a_file file;
+  if (file.OpenRO(path.c_str())) return true;
+  Fail(what + ": " + path +
+       (FileExists(path.c_str()) ? ": cannot read it (not a readable regular file)"
+                                 : ": cannot read it (no such file)"));
+  return false;
+}
+
+bool OutputFolderExists(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
+  Fail(path + ": the folder " + parent.string() + " does not exist");
+  return false;
 }
 
 }  // namespace jwtool

@@ -1,0 +1,90 @@
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace plat::files {
+
+std::FILE* OpenRegular(const std::string& host, const char* mode) {
+  if (host.empty() || !mode) return nullptr;
+  int flags = 0;
+  if (!std::strcmp(mode, "rb"))
+    flags = O_RDONLY;
+  else if (!std::strcmp(mode, "r+b"))
+    flags = O_RDWR;
+  else if (!std::strcmp(mode, "w+b"))
+    flags = O_RDWR | O_CREAT;
+  else
+    return nullptr;
+  // O_NONBLOCK keeps the open of a FIFO without a writer (or of a device that would wait)
+  // from blocking; whatever was opened is then checked to be a regular file before use.
+  // Truncation waits for that check, so that nothing else is ever truncated.
+  int fd;
+  do {
+    fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+      ((flags & O_CREAT) && ftruncate(fd, 0) != 0)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* stream = fdopen(fd, mode);
+  if (!stream) close(fd);
+  return stream;
+}
+
+bool Exists(const std::string& host) {
+  struct stat st;
+  return !host.empty() && lstat(host.c_str(), &st) == 0;
+}
+
+bool Named(const std::string& host) {
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& host) {
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegular(const std::string& host) {
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> FolderNames(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+    names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  return names;
+}
+
+bool MakeFolder(const std::string& host) {
+  if (mkdir(host.c_str(), 0777) == 0) return true;
+  return errno == EEXIST && IsFolder(host);
+}
+
+bool RemoveFile(const std::string& host) {
+  return unlink(host.c_str()) == 0;
+}
+
+}  // namespace plat::files
