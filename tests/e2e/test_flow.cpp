@@ -148,8 +148,10 @@ TEST(Flow, CopiesInTwoGameFoldersDoNotBlockEachOther) {
 
 TEST(Flow, AFolderWithoutGameDataIsRefusedInOneMessage) {
   jwtest::TempDir dir;
+  jwtest::WriteFile(dir / "input.txt", "quit\n");
   auto run = jwtest::Run("XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " +
-                         jwtest::Quote(JW_GAME) + " --headless --data " + jwtest::Quote(dir.str()));
+                         jwtest::Quote(JW_GAME) + " --headless --data " + jwtest::Quote(dir.str()) +
+                         " --script " + jwtest::Quote((dir / "input.txt").string()));
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(run.out.find("plusmsg\\gamestr.ini is missing"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;  // no boxes

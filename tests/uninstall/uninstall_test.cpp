@@ -36,7 +36,9 @@ TEST(InstallFolder, RefusesWhatMustNotBeDeleted) {
     std::string why;
     EXPECT_EQ(uninst::InstallFolder(path, why), "") << path;
     EXPECT_FALSE(why.empty()) << path;
-    if (path == "/" || path == "//") EXPECT_EQ(why, "the root folder") << path;
+    if (path == "/" || path == "//") {
+      EXPECT_EQ(why, "the root folder") << path;
+    }
   }
   fs::create_directories(box.home / ".local" / "share");
   for (fs::path path :
