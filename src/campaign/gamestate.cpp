@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "a_lib/a_util.h"
+#include "battle/effect_table.h"
+#include "battle/treasure.h"
 #include "campaign/flow.h"
 #include "campaign/savegame.h"
 #include "rules/attributes.h"
@@ -97,12 +99,15 @@ void load_game_data() {
   skills.LoadSkillBooks();
   LoadRecipes();
   LoadMaterials();
+  LoadLootTables();
+  skills.SetEquipReach(InstanceReachBonus);
 
   ClearHoldings();
 
   LoadLevelTables();
   load_status_table();
   load_hint_texts();
+  LoadEffectTable();
 
   flow.selected_stage = -1;
   read_unlock_flags();
