@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "a_lib/a_util.h"
+#include "campaign/achievements.h"
 #include "campaign/flow.h"
+#include "campaign/quests.h"
 #include "campaign/savegame.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
@@ -78,7 +80,8 @@ void allocate_tables() {
   SetOptions();
   SetDay(0);
   SetMoney(0);
-  SetCollection(achievementState.equipmentCollected, nullptr);
+  SetCollection(achievementState.equipmentCollected,
+                [](int trigger) { check_achievements(trigger); });
   attributes.SetItems(&gameState.items);
 }
 
@@ -97,12 +100,14 @@ void load_game_data() {
   skills.LoadSkillBooks();
   LoadRecipes();
   LoadMaterials();
+  load_achievements();
 
   ClearHoldings();
 
   LoadLevelTables();
   load_status_table();
   load_hint_texts();
+  load_quests();
 
   flow.selected_stage = -1;
   read_unlock_flags();
@@ -113,6 +118,9 @@ void new_game() {
   gameState.city_members[kStartCity][0] = 0;
   roster[0].joined = 1;
 
+  // The statistics are cleared first, so that the starting pieces count as collected.
+  std::memset(&achievementState, 0, sizeof achievementState);
+  for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
   for (int t : kStartEquipment) {
     const int i = NewInstance(gameState.items, t);
     if (i < 0 || !Wear(roster[0], 0, gameState.items, i))
@@ -132,8 +140,6 @@ void new_game() {
   std::memset(gameState.stageTexts, 0, sizeof gameState.stageTexts);
   std::fill(std::begin(gameState.box_opened), std::end(gameState.box_opened), 0);
   std::fill(std::begin(gameState.event_seen), std::end(gameState.event_seen), 0);
-  std::memset(&achievementState, 0, sizeof achievementState);
-  for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
 }
 
 void load_campaign_pictures() {
