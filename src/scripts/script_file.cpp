@@ -57,7 +57,9 @@ class RowCursor {
   }
   const char* Text() { return file_.Cell(column_++, row_); }
   bool TryInt(int* value) {
-    if (!CExecl::Number(file_.Cell(column_, row_), value)) return false;
+    int read;
+    if (!CExecl::Number(file_.Cell(column_, row_), &read)) return false;
+    *value = read;
     ++column_;
     return true;
   }
@@ -89,7 +91,7 @@ void ReadCondition(const ScriptFile& file, int row, ScriptCondition* c) {
       if (std::strstr(op, kOperatorNames[i])) c->op = i;
     c->value1 = cells.Int();
     // A remainder compares the value modulo value 1 with value 2, which follows it.
-    if (c->kind == kKindRemainder && !cells.TryInt(&c->value2)) c->value2 = -1;
+    if (c->kind == kKindRemainder) cells.TryInt(&c->value2);
   } else {
     for (int n = 1; n < kConditionIds && cells.TryInt(&c->ids[n]); ++n) {
     }
