@@ -15,6 +15,7 @@
 #include "rules/character.h"
 #include "rules/gametext.h"
 #include "rules/skills.h"
+#include "scripts/keywords.h"
 
 CampaignPictures campaignPictures;
 
@@ -113,6 +114,7 @@ void load_game_data() {
   load_hint_texts();
   LoadEffectTable();
   load_quests();
+  LoadKeywords();
 
   flow.selected_stage = -1;
   read_unlock_flags();
