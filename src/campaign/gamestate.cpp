@@ -11,6 +11,7 @@
 #include "rules/character.h"
 #include "rules/gametext.h"
 #include "rules/skills.h"
+#include "scripts/talk.h"
 
 CampaignPictures campaignPictures;
 
@@ -103,6 +104,7 @@ void load_game_data() {
   LoadLevelTables();
   load_status_table();
   load_hint_texts();
+  LoadTalkHeads();
 
   flow.selected_stage = -1;
   read_unlock_flags();
