@@ -73,12 +73,13 @@ void TalkPlayer::Release() {
   }
   FreePic(&frames_);
   FreePic(&background_);
-  background_frame_ = -1;
   Free(&kept_);
 }
 
 void TalkPlayer::Start(const TalkScene& scene, TalkView* view, uint32_t now) {
   Release();
+  background_frame_ = -1;
+  music_ = -1;
   if (!scene_) scene_ = std::make_unique<TalkScene>();
   *scene_ = scene;
   count_ = scene.count < 0 ? 0 : scene.count > kTalkEntries ? kTalkEntries : scene.count;
@@ -132,7 +133,7 @@ void TalkPlayer::Begin(uint32_t now) {
         full_ = true;
         break;
       case kTalkMusic:
-        sound.PlayMusicNumber(e.value);
+        StartMusic(e.value);
         break;
       case kTalkBackground:
         FreePic(&background_);
@@ -156,9 +157,14 @@ void TalkPlayer::Skip() {
   if (view_) view_->SetTalkRunning(false);
   for (++entry_; entry_ < count_; ++entry_) {
     const TalkEntry& e = scene_->entries[entry_];
-    if (e.kind == kTalkMusic) sound.PlayMusicNumber(e.value);
+    if (e.kind == kTalkMusic) StartMusic(e.value);
     if (e.kind == kTalkBackground) background_frame_ = e.value;
   }
+}
+
+void TalkPlayer::StartMusic(int n) {
+  sound.PlayMusicNumber(n);
+  music_ = n;
 }
 
 void TalkPlayer::Complete() {

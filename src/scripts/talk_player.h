@@ -73,7 +73,10 @@ class TalkPlayer {
   int TypingLine() const { return line_; }
   int TypedBytes() const { return typed_; }
   bool EntryComplete() const { return complete_; }
+  // The background frame (-1 none) and the music last started (-1 none), also once the scene
+  // is over.
   int Background() const { return background_frame_; }
+  int Music() const { return music_; }
 
  private:
   struct Side {
@@ -89,6 +92,7 @@ class TalkPlayer {
   void Begin(uint32_t now);
   void EndEntry(uint32_t now);
   void Skip();
+  void StartMusic(int n);
   void Complete();
   void Type();    // one step of the typing
   void Settle();  // from a complete line on to the next one, or the entry complete
@@ -103,6 +107,7 @@ class TalkPlayer {
   PicSet frames_;
   PicSet background_;
   int background_frame_ = -1;
+  int music_ = -1;
   Side sides_[kTalkSides];
   int side_ = 0;  // the side the current entry types on
   int line_ = 0, typed_ = 0;
