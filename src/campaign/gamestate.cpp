@@ -16,6 +16,7 @@
 #include "rules/gametext.h"
 #include "rules/skills.h"
 #include "scripts/keywords.h"
+#include "scripts/talk.h"
 
 CampaignPictures campaignPictures;
 
@@ -115,6 +116,7 @@ void load_game_data() {
   LoadEffectTable();
   load_quests();
   LoadKeywords();
+  LoadTalkHeads();
 
   flow.selected_stage = -1;
   read_unlock_flags();
