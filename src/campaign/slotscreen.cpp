@@ -1,6 +1,7 @@
 #include "campaign/slotscreen.h"
 
 #include "a_lib/a_dsound.h"
+#include "campaign/flow.h"
 #include "campaign/gamestate.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
@@ -107,8 +108,30 @@ struct SlotScreen {
     present.full_redraw = true;
   }
 
+  void Select(int row) {
+    sound.PlaySoundNumber(kRowSound);
+    selected = row;
+    present.full_redraw = true;
+  }
+
+  // Up and Down: the next row that can be chosen that way, not wrapping round; with no row
+  // selected, the first (Down) or the last (Up).
+  void Step(int step) {
+    int row = selected < 0 ? (step > 0 ? -1 : kSaveSlots) : selected;
+    for (row += step; row >= 0 && row < kSaveSlots; row += step) {
+      if (Selectable(row)) {
+        Select(row);
+        return;
+      }
+    }
+  }
+
   // One frame's input; the slot chosen, -1 cancelled, -2 still open.
   int Input() {
+    if (TakeCloseRequest()) {
+      leave_game();
+      return -1;
+    }
     if (window != kNoWindow) return WindowInput();
     if (input.left == kButtonHeld) {
       if (PressButton(&pics, &confirm, selected >= 0) || PressButton(&pics, &cancel, true)) {
@@ -118,20 +141,38 @@ struct SlotScreen {
       for (int row = 0; row < kSaveSlots; ++row) {
         const int top = RowY(row);
         if (PressRect(kPanelX + kRowLeft, top, kPanelX + kRowRight, top + kRowHeight - 1,
-                      Selectable(row))) {
-          sound.PlaySoundNumber(kRowSound);
-          selected = row;
-          present.full_redraw = true;
-        }
+                      Selectable(row)))
+          Select(row);
       }
       return -2;
     }
-    if (input.left != kButtonReleased) return -2;
+    if (input.left == kButtonUp) return KeyInput();
     const bool cancelled = ReleasedOnButton(&pics, &cancel);
     const bool confirmed = selected >= 0 && ReleasedOnButton(&pics, &confirm);
     ReleaseLatch();
     if (cancelled) return -1;
-    if (!confirmed) return -2;
+    return confirmed ? Confirm() : -2;
+  }
+
+  // Esc goes back, the digits 1 to 8 pick a row, Up and Down move, Enter confirms.
+  int KeyInput() {
+    if (KeyPressed(plat::VK_ESCAPE)) {
+      sound.PlaySoundNumber(kPointSound);
+      return -1;
+    }
+    if (KeyPressed(plat::VK_RETURN) && selected >= 0) {
+      sound.PlaySoundNumber(kPointSound);
+      return Confirm();
+    }
+    for (int row = 0; row < kSaveSlots; ++row)
+      if (KeyPressed('1' + row) && Selectable(row)) Select(row);
+    if (KeyPressed(plat::VK_UP)) Step(-1);
+    if (KeyPressed(plat::VK_DOWN)) Step(1);
+    return -2;
+  }
+
+  // The confirm button with a row selected.
+  int Confirm() {
     if (mode == 0) {
       if (!Occupied(selected)) return selected;
       Open(kOverwrite, 14);
@@ -148,6 +189,7 @@ struct SlotScreen {
     return selected;
   }
 
+  // The open window: its first button (yes, or the only one) or Enter, its second (no) or Esc.
   int WindowInput() {
     if (input.left == kButtonHeld) {
       const bool pressed = window == kOverwrite
@@ -156,10 +198,16 @@ struct SlotScreen {
       if (pressed) sound.PlaySoundNumber(kPointSound);
       return -2;
     }
-    if (input.left != kButtonReleased) return -2;
-    const bool first = ReleasedOnButton(&pics, window == kOverwrite ? &yes : &close);
-    const bool second = window == kOverwrite && ReleasedOnButton(&pics, &no);
-    ReleaseLatch();
+    bool first = false, second = false;
+    if (input.left == kButtonReleased) {
+      first = ReleasedOnButton(&pics, window == kOverwrite ? &yes : &close);
+      second = window == kOverwrite && ReleasedOnButton(&pics, &no);
+      ReleaseLatch();
+    } else {
+      first = KeyPressed(plat::VK_RETURN);
+      second = !first && KeyPressed(plat::VK_ESCAPE);
+      if (first || second) sound.PlaySoundNumber(kPointSound);
+    }
     if (window == kOverwrite && first) return selected;
     if (first || second) {
       window = kNoWindow;
@@ -204,6 +252,9 @@ int run_slot_screen(int mode) {
   InitButton(&s.close, kCloseX, kWindowButtonY, kCloseFace, 3, 0, 0);
 
   FlushInput();
+  for (int vk : {int{plat::VK_UP}, int{plat::VK_DOWN}, int{plat::VK_RETURN}, int{plat::VK_ESCAPE}})
+    KeyPressed(vk);
+  for (int row = 0; row < kSaveSlots; ++row) KeyPressed('1' + row);
   present.full_redraw = true;
   present.cursor_visible = true;
   present.cursor_frame = 0;
