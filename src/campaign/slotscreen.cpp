@@ -1,8 +1,11 @@
 #include "campaign/slotscreen.h"
 
+#include <algorithm>
+
 #include "a_lib/a_dsound.h"
 #include "campaign/flow.h"
 #include "campaign/gamestate.h"
+#include "newlib/CExecl.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
 #include "newlib/fonts.h"
@@ -21,8 +24,10 @@ constexpr int kRowSound = 2;    // a row selected
 constexpr int kPanelX = 228, kPanelY = 180;
 constexpr int kNewGameOffset = 28;
 constexpr int kRowTop = 41, kRowStep = 36, kRowHeight = 32, kRowLeft = 63, kRowRight = 532;
-constexpr int kLabelX = 84, kYearRight = 196, kSeasonX = 226, kDayX = 260, kMoneyX = 385,
-              kDateX = 416;
+constexpr int kLabelX = 84, kYearRight = 196, kSeasonX = 226, kDayX = 260;
+// The money ends at kMoneyRight, so that its largest value (seven digits) stays clear of the
+// day; the date starts a gap after it and is cut to the bytes that fit before the row's end.
+constexpr int kMoneyRight = 428, kDateX = 444, kDateRight = kRowRight - 8;
 constexpr int kConfirmX = 157, kCancelX = 307, kButtonsY = 333;
 // The selection frame lies two pixels around the row.
 constexpr int kFrameMargin = 2;
@@ -70,6 +75,7 @@ struct SlotScreen {
                RowY(selected) - kFrameMargin);
     ctext.SetFont(GameFont(kFontFix16));
     const int cell = ctext.Font() ? ctext.Font()->cell : 16;
+    const int half = std::max(cell / 2, 1);  // the width of a byte
     for (int row = 0; row < kSaveSlots; ++row) {
       const int y = RowY(row) + (kRowHeight - cell) / 2;
       const int colour = row == selected ? kYellow : kWhite;
@@ -79,13 +85,19 @@ struct SlotScreen {
       const SlotRowTexts t = slot_row_texts(infos[row]);
       ctext.ScreenTextShadow(t.label.c_str(), kPanelX + kLabelX, y, t.plus_label ? kRed : colour,
                              kShadow);
-      const int year_width = static_cast<int>(t.year.size()) * (cell / 2);
-      ctext.ScreenTextShadow(t.year.c_str(), kPanelX + kYearRight - year_width, y, colour, kShadow);
+      const auto width = [&](const std::string& text) {
+        return static_cast<int>(text.size()) * half;
+      };
+      ctext.ScreenTextShadow(t.year.c_str(), kPanelX + kYearRight - width(t.year), y, colour,
+                             kShadow);
       ctext.ScreenTextShadow(t.season.c_str(), kPanelX + kSeasonX, y, colour, kShadow);
       ctext.ScreenTextShadow(std::to_string(t.day).c_str(), kPanelX + kDayX, y, colour, kShadow);
-      ctext.ScreenTextShadow(std::to_string(t.money).c_str(), kPanelX + kMoneyX, y, colour,
+      const std::string money = std::to_string(t.money);
+      ctext.ScreenTextShadow(money.c_str(), kPanelX + kMoneyRight - width(money), y, colour,
                              kShadow);
-      ctext.ScreenTextShadow(t.date.c_str(), kPanelX + kDateX, y, colour, kShadow);
+      char date[kSaveDateBytes];
+      CopyField(date, std::min((kDateRight - kDateX) / half + 1, kSaveDateBytes), t.date.c_str());
+      ctext.ScreenTextShadow(date, kPanelX + kDateX, y, colour, kShadow);
     }
     DrawButton(&pics, &confirm, selected >= 0);
     DrawButton(&pics, &cancel, true);

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "campaign/gamestate.h"
+#include "campaign/savegame.h"
 #include "platform/platform.h"
+#include "rules/game_state.h"
 #include "support/test_support.h"
 
 namespace {
@@ -212,6 +215,40 @@ TEST(Flow, SlotScreenKeys) {
   EXPECT_NE(asked.Pixel555(512, 330), declined.Pixel555(512, 330));
   EXPECT_EQ(game.ShotColour("declined.png", kSlotNew), kSlotNew.colour);
   EXPECT_EQ(game.ShotColour("title.png", Look{1000, 10, game.TitleColour()}), game.TitleColour());
+}
+
+// A slot row of the largest money and the longest date the game writes: the money ends before
+// the gap, the date starts after it, and no text lies in between.
+TEST(Flow, SlotRowKeepsTheLargestMoneyClearOfTheDate) {
+  Game game;
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(game.dir / "game");
+  allocate_tables();
+  SetMoney(kMoneyMax);
+  SetDay(400);
+  const int saved = save_game(0);
+  std::filesystem::current_path(here);
+  ASSERT_EQ(saved, 1);
+  auto run = game.Play(std::string("wait 100\n") + kLoadGame + "wait 50\nmove 1000 700\n" +
+                       "wait 50\nshot slots.png\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  jwtest::Picture p;
+  ASSERT_TRUE(jwtest::ReadPng(game.dir / "slots.png", p));
+  // White text columns of the first row (load mode: 221..252) between two x (panel at 228).
+  auto white = [&](int from, int to) {
+    int columns = 0;
+    for (int x = 228 + from; x < 228 + to; ++x)
+      for (int y = 221; y < 253; ++y)
+        if (p.Pixel555(x, y) == 0x7FFF) {
+          ++columns;
+          break;
+        }
+    return columns;
+  };
+  EXPECT_GT(white(364, 428), 40);  // seven digits of 8 pixels
+  EXPECT_EQ(white(428, 444), 0);
+  EXPECT_GT(white(444, 524), 60);  // ten characters of 8 pixels
+  EXPECT_EQ(white(524, 540), 0);
 }
 
 TEST(Flow, RecordedRunReplaysToTheSameShots) {
