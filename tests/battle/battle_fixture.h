@@ -116,6 +116,7 @@ class RecordingCampaign : public CampaignHooks {
   bool UnlockSet(int) const override { return false; }
   void SetUnlock(int) override {}
   bool OpenCity(int) override { return false; }
+  std::string NodeName(int node) const override { return "node " + std::to_string(node); }
   void RestockStores() override { calls.push_back("restock"); }
   void RunQuestRules() override { calls.push_back("quests"); }
   void SaveCurrentSlot() override { calls.push_back("save"); }
@@ -173,6 +174,12 @@ class BattleFixture : public ::testing::Test {
     for (auto& city : gameState.city_members)
       for (int32_t& c : city) c = -1;
     gameState.city_open[kStartCity] = 1;
+    SetMoney(0);
+    for (BagEntry* bag :
+         {gameState.items.medicine_bag, gameState.items.book_bag, gameState.items.material_bag})
+      for (int i = 0; i < kBagEntries; ++i) bag[i] = BagEntry{-1, CTools::Mask(0), 0};
+    for (int32_t& e : gameState.items.equipment_bag) e = -1;
+    for (MedicRecord& m : medicines) m = MedicRecord{};
     for (ManRecord& m : roster) m = ManRecord{};
     for (KfRecord& k : skillTable) k = KfRecord{};
     std::memset(stageCharacterAI, 0, sizeof stageCharacterAI);
@@ -190,6 +197,7 @@ class BattleFixture : public ::testing::Test {
     }
     battleSpeedStep = 0;
     tools.SeedRand(1);
+    header_ = StageHeader{};
     script_ = ScriptDouble{};
     script_.sections = {Annihilation()};
     scenes_ = RecordingScenes{};
@@ -320,8 +328,7 @@ class BattleFixture : public ::testing::Test {
   // Prepares the stage, deploys our drawn units and starts the battle.
   void Begin(int stage = kStage) {
     model_ = std::make_unique<BattleModel>(hosts());
-    StageHeader header;
-    ASSERT_TRUE(model_->Prepare(stage, header));
+    ASSERT_TRUE(model_->Prepare(stage, header_));
     if (stage != 0) {
       for (auto [c, cell] : ours_)
         ASSERT_TRUE(Do("deploy " + std::to_string(c) + " " + Xy(cell))) << c;
@@ -359,6 +366,7 @@ class BattleFixture : public ::testing::Test {
     return s;
   }
 
+  StageHeader header_;
   ScriptDouble script_;
   RecordingScenes scenes_;
   RecordingCampaign campaign_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "battle/battle_map.h"
+#include "battle/effect_table.h"
 #include "battle/figures.h"
 #include "battle/model/battle_model.h"
 #include "battle/movement.h"
@@ -183,7 +184,7 @@ void BattleModel::StartSkill(int k, int cell) {
   battleMap.focus = unit->cell;
 
   // The sequence; the rules change at the end of each part.
-  Present(PresentKind::kStartEffect, u, k);
+  Present(PresentKind::kStartEffect, u, k, 0, ChooseStartEffect(k).pictures);
   Present(PresentKind::kSound, u,
           roster[c].figure >= 0 ? figures[roster[c].figure & 255].actionSound : 0);
   if ((skill.attackAnim == 0 || skill.attackAnim == 1) && roster[c].element == 0) {
@@ -194,7 +195,8 @@ void BattleModel::StartSkill(int k, int cell) {
     Present(PresentKind::kSound, u, -1, 0, file);
   }
   Present(PresentKind::kAttack, u, k);
-  Present(PresentKind::kProgressEffect, u, k);
+  Present(PresentKind::kProgressEffect, u, k, 0,
+          ChooseProgressEffect(effectTable, battleMap, unit->cell, cell, k).pictures);
   RemoveBufferCode(u, kCodeStealth);
   ResolveAction(u, k);
   for (int i = 0; i < kActionTargets && combatAction.targets[i].unit != -1; ++i) {
@@ -207,7 +209,9 @@ void BattleModel::StartSkill(int k, int cell) {
   }
   if (unit->side == kSideOurs) SetLastLargestDamage(SaturateInt(combatAction.largestDamage));
   Present(PresentKind::kNumbers, u, k, kNumberSteps * kNumberStepMs);
-  Present(PresentKind::kEndEffects, u, k);
+  const EndEffectChoice ends = ChooseEndEffects(combatAction);
+  for (int i = 0; i < ends.distinctCount; ++i)
+    Present(PresentKind::kEndEffects, u, ends.distinct[i], 0, EndEffectPictures(ends.distinct[i]));
 
   bool defeated[kActionTargets + 1] = {};
   ApplyActionResults(u, defeated);

@@ -20,11 +20,11 @@
 
 #include "battle/battle_host.h"
 #include "battle/combat.h"
+#include "battle/treasure.h"
 #include "battle/units.h"
 #include "newlib/tools.h"
 
 constexpr int kBattleParty = 12;
-constexpr int kBattleRewardsMax = 24;
 
 enum class BattleStep { kCommand, kWalking, kLeaping, kFacing, kTargeting, kSkill, kClosing };
 enum class PendingEvent { kNone, kPhaseBanner, kSectionWon, kSectionLost, kSkillBanner, kTalk };
@@ -48,7 +48,7 @@ struct BattleState {
   bool endPhase = false;
   bool sectionDone = false;
   int joined[kJoinedCharacters] = {-1, -1, -1, -1, -1, -1};
-  std::vector<ItemReward> rewards;  // at most 24
+  BattleRewards rewards;
   int party[kBattleParty] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   bool conditionsEnabled[kScriptConditions] = {};
   SectionOutcomes outcomes;
@@ -94,11 +94,11 @@ enum class PresentKind {
   kWalkStep,        // unit, value: the next cell
   kLeap,            // unit, value: the destination (take-off and flight)
   kLanding,         // unit
-  kStartEffect,     // unit, value: skill
+  kStartEffect,     // unit, value: skill; text: the effect's pictures
   kAttack,          // unit, value: skill
-  kProgressEffect,  // unit, value: skill
+  kProgressEffect,  // unit, value: skill; text: the effect's pictures
   kNumbers,         // the target list's results rise; 16 steps of 60 ms
-  kEndEffects,      // value: skill
+  kEndEffects,      // unit: the user, value: an end effect number (one request each)
   kFade,            // the defeated fade out
   kClosingNumbers,  // end-of-action changes rise; 16 steps of 50 ms
   kResult,          // value: 1 victory, 0 defeat; 1000 ms
@@ -106,6 +106,7 @@ enum class PresentKind {
   kSound,           // text: the file, or value: the sound number
   kMusic,           // value: the music number
   kCharacterData,   // unit: the character data panel (runs until closed)
+  kMedicineLines,   // unit, value: medicine; text: the effect lines, one a line (popup 10)
 };
 struct PresentRequest {
   PresentKind kind;
@@ -222,7 +223,7 @@ class BattleModel : public BattleControl, public UnitWorld {
   bool InParty(int character) const override;
   bool RecordJoin(int character) override;
   void GainItem(const ItemReward& item) override;
-  void RandomLoot(int budget, const int* tables, int count) override;
+  std::vector<ItemReward> RandomLoot(int budget, const int* tables, int count) override;
 
   // ---- UnitWorld
   bool BoxAt(int cell) const override;
@@ -274,6 +275,8 @@ class BattleModel : public BattleControl, public UnitWorld {
 
   // battle_rewards.cpp: boxes, rewards and the quick row's medicines.
   void OpenBoxAt(int cell);
+  // The gained items go to the party: money at once, the rest into the battle's rewards.
+  void TakeRewards(const std::vector<ItemReward>& items);
   bool UseQuickMedicine(int entry);
 
   // battle_commands.cpp
@@ -291,6 +294,8 @@ class BattleModel : public BattleControl, public UnitWorld {
   bool loadChosen_ = false;
   bool quit_ = false;
   int music_ = 0;
+  TreasureBoxes boxes_;
+  GainedItems gained_;
   std::vector<std::string> log_;
   std::vector<int> levelled_;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "battle/battle_map.h"
+#include "battle/effect_table.h"
 #include "battle/model/battle_model.h"
 #include "battle/movement.h"
 #include "battle/reach.h"
@@ -92,6 +93,8 @@ bool BattleModel::Prepare(int stage, const StageHeader& header) {
   }
   RebuildOccupancy();
   ClearMoveStores();
+  ClearGained(gained_);
+  PlaceBoxes(boxes_, header, stagePositions, battleMap, gameState);
   // The stage's characters at their enemy positions, in id order.
   for (int c = kFirstStageCharacter; c < kRosterSlots; ++c) {
     const int p = stageCharacterAI[c].startPosition;
@@ -119,7 +122,7 @@ void BattleModel::StartBattle() {
   started_ = true;
   // 1 to 3
   std::fill(std::begin(state_.joined), std::end(state_.joined), -1);
-  state_.rewards.clear();
+  ClearBattleRewards(state_.rewards);
   gameState.inBattle = 1;
   state_.leaveBattle = false;
   state_.pending = PendingEvent::kNone;
@@ -141,7 +144,8 @@ void BattleModel::StartBattle() {
     const int u = FindUnit(0);
     if (u >= 0) AddBuffer(u, kBonusCode, 1, 50, 9900, kBonusCode, 0);
   }
-  // 8, 9
+  // 7 to 9
+  LoadEffectTable();
   ClearAllHate();
   for (int u = 0; u < kUnitSlots; ++u) {
     const int h = NearestHostile(u);
@@ -319,7 +323,7 @@ void BattleModel::EndBattle(bool afterBattle) {
     std::vector<int> joined;
     for (int c : state_.joined)
       if (c >= 0) joined.push_back(c);
-    if (hosts_.scenes) hosts_.scenes->OpenEndOfBattleParty(joined, state_.rewards);
+    if (hosts_.scenes) hosts_.scenes->OpenEndOfBattleParty(joined, RewardList(state_.rewards));
     AfterBattle(Turn());
   }
   if (GetUnitWorld() == this) SetUnitWorld(nullptr);
