@@ -97,8 +97,9 @@ class BattleControl {
   virtual bool RecordJoin(int character) = 0;
   // Adds a gained item to the battle's rewards (GainItem of the treasure rules).
   virtual void GainItem(const ItemReward& item) = 0;
-  // Random loot within a budget from the listed loot tables; the items are gained.
-  virtual void RandomLoot(int budget, const int* tables, int count) = 0;
+  // Random loot within a budget from the listed loot tables; the items are gained and
+  // returned, for the reward window.
+  virtual std::vector<ItemReward> RandomLoot(int budget, const int* tables, int count) = 0;
 };
 
 class SceneHost;
@@ -158,6 +159,8 @@ class CampaignHooks {
   virtual void SetUnlock(int flag) = 0;  // sets and writes the record
   // A city opens on the world map (keyword 36); false when it was open.
   virtual bool OpenCity(int city) = 0;
+  // The name of a world-map node, for the announcement of a city opening.
+  virtual std::string NodeName(int node) const = 0;
   // The after-battle campaign steps: the stores restock, the quest rules run, the game is
   // saved into the current slot; the world map view centres on a node.
   virtual void RestockStores() = 0;

@@ -7,12 +7,16 @@
 #include "a_lib/a_util.h"
 #include "battle/effect_table.h"
 #include "battle/treasure.h"
+#include "campaign/achievements.h"
 #include "campaign/flow.h"
+#include "campaign/quests.h"
 #include "campaign/savegame.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/gametext.h"
 #include "rules/skills.h"
+#include "scripts/keywords.h"
+#include "scripts/talk.h"
 
 CampaignPictures campaignPictures;
 
@@ -80,7 +84,8 @@ void allocate_tables() {
   SetOptions();
   SetDay(0);
   SetMoney(0);
-  SetCollection(achievementState.equipmentCollected, nullptr);
+  SetCollection(achievementState.equipmentCollected,
+                [](int trigger) { check_achievements(trigger); });
   attributes.SetItems(&gameState.items);
 }
 
@@ -101,6 +106,7 @@ void load_game_data() {
   LoadMaterials();
   LoadLootTables();
   skills.SetEquipReach(InstanceReachBonus);
+  load_achievements();
 
   ClearHoldings();
 
@@ -108,6 +114,9 @@ void load_game_data() {
   load_status_table();
   load_hint_texts();
   LoadEffectTable();
+  load_quests();
+  LoadKeywords();
+  LoadTalkHeads();
 
   flow.selected_stage = -1;
   read_unlock_flags();
@@ -118,6 +127,9 @@ void new_game() {
   gameState.city_members[kStartCity][0] = 0;
   roster[0].joined = 1;
 
+  // The statistics are cleared first, so that the starting pieces count as collected.
+  std::memset(&achievementState, 0, sizeof achievementState);
+  for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
   for (int t : kStartEquipment) {
     const int i = NewInstance(gameState.items, t);
     if (i < 0 || !Wear(roster[0], 0, gameState.items, i))
@@ -137,8 +149,6 @@ void new_game() {
   std::memset(gameState.stageTexts, 0, sizeof gameState.stageTexts);
   std::fill(std::begin(gameState.box_opened), std::end(gameState.box_opened), 0);
   std::fill(std::begin(gameState.event_seen), std::end(gameState.event_seen), 0);
-  std::memset(&achievementState, 0, sizeof achievementState);
-  for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
 }
 
 void load_campaign_pictures() {

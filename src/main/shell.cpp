@@ -154,7 +154,9 @@ void StartUp() {
   flow.deployment_open = false;
 }
 
-void NewGame(int slot) {
+// A new game in the slot, up to the end of its first battle. False when its first deployment
+// was cancelled: the game goes back to the start menu.
+bool NewGame(int slot) {
   sound.SetEffectVolume(50);
   sound.SetMusicVolume(50);
   SelectFont("weibai20_5");
@@ -167,8 +169,12 @@ void NewGame(int slot) {
   new_game();
   load_campaign_pictures();
   flow.selected_stage = 0;
-  PrepareBattle(0, 0);
+  if (!PrepareBattle(0, 0)) {
+    free_campaign_pictures();
+    return false;
+  }
   RunBattle(0);
+  return true;
 }
 
 void Campaign() {
@@ -195,8 +201,8 @@ void OuterLoop() {
       if (!load_game(slot)) continue;
       load_campaign_pictures();
       flow.leave_campaign = false;
-    } else {
-      NewGame(slot);
+    } else if (!NewGame(slot)) {
+      continue;
     }
     Campaign();
   }

@@ -414,6 +414,11 @@ void InputWheel(int delta) {
   PostMsg(WM_MOUSEWHEEL, w, PointParam(s.mouse_x, s.mouse_y));
 }
 
+void InputClose() {
+  detail::Observe(detail::Observed::Close);
+  SendMsg(WM_CLOSE, 0, 0);
+}
+
 void SetBackBuffer(const uint16_t* pixels, int pitch, int width, int height) {
   State& s = S();
   s.back = pixels;

@@ -14,6 +14,7 @@
 #include "a_lib/a_picwrite.h"
 #include "support/font_fixture.h"
 #include "support/test_support.h"
+#include "tools/quest_tables.h"
 #include "tools/skill_tables.h"
 
 namespace {
@@ -255,6 +256,7 @@ struct Folder {
     Write("plusdata\\makebookdata.txt", Table(Recipes()));
     Write("plusmsg\\eatmedic.msg", Table(Numbered(0, 18, 2, 1)));
     for (const auto& [path, bytes] : jwtest::SkillTables()) Write(path, bytes);
+    for (const auto& [path, bytes] : jwtest::QuestTables()) Write(path, bytes);
     if (!WriteStage()) return false;
     Write("plusdata\\exptable.txt", Table(Levels(false)));
     Write("plusdata\\newenemyexptable.txt", Table(Levels(true)));

@@ -147,7 +147,7 @@ class SdlBackend final : public Backend {
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
-          SendMsg(WM_CLOSE, 0, 0);
+          InputClose();
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
