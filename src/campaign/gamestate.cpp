@@ -7,6 +7,8 @@
 #include "a_lib/a_util.h"
 #include "campaign/flow.h"
 #include "campaign/savegame.h"
+#include "campaign/stores.h"
+#include "campaign/world.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/gametext.h"
@@ -103,6 +105,7 @@ void load_game_data() {
   LoadLevelTables();
   load_status_table();
   load_hint_texts();
+  load_map_nodes();
 
   flow.selected_stage = -1;
   read_unlock_flags();
@@ -112,6 +115,12 @@ void new_game() {
   ClearCities();
   gameState.city_members[kStartCity][0] = 0;
   roster[0].joined = 1;
+
+  // The statistics are cleared before the starting equipment is made, so that its pieces
+  // count as collected.
+  std::memset(&achievementState, 0, sizeof achievementState);
+  for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
+  RollStores();
 
   for (int t : kStartEquipment) {
     const int i = NewInstance(gameState.items, t);
@@ -132,8 +141,6 @@ void new_game() {
   std::memset(gameState.stageTexts, 0, sizeof gameState.stageTexts);
   std::fill(std::begin(gameState.box_opened), std::end(gameState.box_opened), 0);
   std::fill(std::begin(gameState.event_seen), std::end(gameState.event_seen), 0);
-  std::memset(&achievementState, 0, sizeof achievementState);
-  for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
 }
 
 void load_campaign_pictures() {

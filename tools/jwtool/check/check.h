@@ -96,5 +96,8 @@ void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
                        CheckReport* report);
 // The range table of the skills' reach (check_range.cpp).
 void CheckRange(const GameFolder& folder, CheckReport* report);
+// The world map's node and distance tables (check_world.cpp); adds the node names to the
+// drawn texts.
+void CheckWorld(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 
 }  // namespace jwtool
