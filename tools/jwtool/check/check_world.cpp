@@ -36,13 +36,16 @@ void CheckNodes(const std::string& path, const CExecl& table, std::vector<DrawnT
       if (city)
         InRange(path, row, 2, places, 1, kCityPlaces, "a city's places", report);
       else if (places > 0)
-        report->Add(path, row, 2, "node " + std::to_string(n) + " is no city and has no places");
+        report->Add(path, row, 2,
+                    "node " + std::to_string(n) + " is no city, yet has " + std::to_string(places) +
+                        " places");
     }
     const int margin_x = city ? kDiscHalfWidth : 0, margin_y = city ? kDiscHalfHeight : 0;
     if (NumberCell(path, table, row, 3, &x, report))
-      InRange(path, row, 3, x, margin_x, kMapWidth - 1 - margin_x, "x on the land picture", report);
+      InRange(path, row, 3, x, margin_x, kMapWidth - 1 - margin_x, city ? "a city's x" : "x",
+              report);
     if (NumberCell(path, table, row, 4, &y, report))
-      InRange(path, row, 4, y, margin_y, kMapHeight - 1 - margin_y, "y on the land picture",
+      InRange(path, row, 4, y, margin_y, kMapHeight - 1 - margin_y, city ? "a city's y" : "y",
               report);
   }
 }
