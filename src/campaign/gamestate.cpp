@@ -11,6 +11,8 @@
 #include "campaign/flow.h"
 #include "campaign/quests.h"
 #include "campaign/savegame.h"
+#include "campaign/stores.h"
+#include "campaign/world.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/gametext.h"
@@ -117,6 +119,7 @@ void load_game_data() {
   load_quests();
   LoadKeywords();
   LoadTalkHeads();
+  load_map_nodes();
 
   flow.selected_stage = -1;
   read_unlock_flags();
@@ -127,9 +130,12 @@ void new_game() {
   gameState.city_members[kStartCity][0] = 0;
   roster[0].joined = 1;
 
-  // The statistics are cleared first, so that the starting pieces count as collected.
+  // The statistics are cleared before the starting equipment is made, so that its pieces
+  // count as collected.
   std::memset(&achievementState, 0, sizeof achievementState);
   for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
+  RollStores();
+
   for (int t : kStartEquipment) {
     const int i = NewInstance(gameState.items, t);
     if (i < 0 || !Wear(roster[0], 0, gameState.items, i))

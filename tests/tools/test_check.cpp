@@ -16,6 +16,7 @@
 #include "support/test_support.h"
 #include "tools/quest_tables.h"
 #include "tools/skill_tables.h"
+#include "tools/world_tables.h"
 
 namespace {
 
@@ -266,6 +267,7 @@ struct Folder {
     TitlePictures(5, 1024);
     Write("plusdata\\title.txt", Table(TitleText()));
     Write("plusdata\\range.txt", Table(Rows(31, std::vector<std::string>(31, "0"))));
+    for (const auto& [path, bytes] : jwtest::WorldTables()) Write(path, bytes);
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)

@@ -89,6 +89,7 @@ int RunCheck(const Args& args) {
   CheckRange(folder, &report);
   CheckQuests(folder, &report);
   CheckAchievements(folder, &texts, &report);
+  CheckWorld(folder, &texts, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

@@ -102,5 +102,8 @@ void CheckQuests(const GameFolder& folder, CheckReport* report);
 // (check_achievements.cpp).
 void CheckAchievements(const GameFolder& folder, std::vector<DrawnText>* texts,
                        CheckReport* report);
+// The world map's node and distance tables (check_world.cpp); adds the node names to the
+// drawn texts.
+void CheckWorld(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 
 }  // namespace jwtool
