@@ -236,6 +236,10 @@ struct Folder {
           Table({{"t"},
                  {"200", "e", "2", "0", "0", "0", "5", "1", "1", "-1", "-1", "-1", "-1", "-1", "-1",
                   "-1", "-1"}}));
+    Rows keywords;
+    for (int k = 0; k < 46; ++k) keywords.push_back({std::to_string(k), "k" + std::to_string(k)});
+    Write("plusdata\\fskeyword.txt", Table(keywords));
+    Write("stage\\000\\script000.txt", Table({{"k1"}, {"k2"}, {"k27", "1", "-1"}, {"k3"}}));
     return true;
   }
 
