@@ -92,6 +92,7 @@ int MkDataCommand(const Args& args) {
   bool ok = MakeTables(data, &error) && MakeCharacters(data, &error) && MakeItems(data, &error) &&
             MakeSkills(data, &error) && MakeStageGround(data, &error) && MakeLevels(data, &error) &&
             MakeRange(data, &error) && MakePictures(data, &error) && MakeSequences(data, &error) &&
+            MakePortraits(data, &error) && MakeTalkPictures(data, &error) &&
             MakeMenuPictures(data, &error) && MakeFonts(data, &error) &&
             (!audio || MakeAudio(data, &error)) && PackFolders(data.stage, &error) &&
             Install(data.stage, out, &error);
