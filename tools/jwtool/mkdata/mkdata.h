@@ -58,6 +58,12 @@ bool MakeLevels(MkData& data, std::string* error);  // the level tables (mkdata_
 bool MakeRange(MkData& data, std::string* error);   // the range table (mkdata_range.cpp)
 bool MakePictures(MkData& data, std::string* error);
 bool MakeSequences(MkData& data, std::string* error);  // eventpic\title (mkdata_sequences.cpp)
+// The talk portraits and their table, from portraits.txt (mkdata_portraits.cpp).
+bool MakePortraits(MkData& data, std::string* error);
+// The talk frames, the talk backgrounds and the event pictures (mkdata_talk.cpp).
+bool MakeTalkPictures(MkData& data, std::string* error);
+// Frames of eventpic\plus_event; each has its sound snd\event%.2d.wav.
+constexpr int kEventPictures = 2;
 // The pictures of the start menu, the slot screen and the loading screen (mkdata_startmenu.cpp).
 bool MakeMenuPictures(MkData& data, std::string* error);
 bool MakeFonts(MkData& data, std::string* error);
