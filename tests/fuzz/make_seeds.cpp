@@ -1,7 +1,7 @@
-// Makes the seeds of the save targets from a real save: a new game and a game played a little
-// way, saved by the game into slot 0 of a scratch folder.
-// Usage: seed_save OUT_DIR; writes OUT_DIR/fuzz_save/* (images) and OUT_DIR/fuzz_save_archive/*
-// (the archive file behind an even first byte).
+// Makes the seeds of the fuzz targets that read what the game itself writes, too large to keep
+// among the regression cases or written by the game's own archive code: a new game and a game
+// played a little way, saved by the game into slot 0 of a scratch folder, and the unlock flags.
+// Usage: make_seeds OUT_DIR; writes OUT_DIR/<target>/<seed>.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +23,11 @@ void Put(const std::filesystem::path& path, const std::string& bytes) {
   fuzz::Check(static_cast<bool>(out));
 }
 
+std::string Bytes(const char* path) {
+  std::ifstream in(HostPath(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Saves the live game into slot 0 and writes its image and its archive as seeds named `name`.
 void Seeds(const std::filesystem::path& out, const char* name) {
   fuzz::Check(save_game(0) == 1);
@@ -31,16 +36,16 @@ void Seeds(const std::filesystem::path& out, const char* name) {
   fuzz::Check(CheckSaveImage(*image, EquipmentTypeCount(), nullptr) == 0);
   Put(out / "fuzz_save" / name,
       std::string(reinterpret_cast<const char*>(image.get()), sizeof(SaveImage)));
-  std::ifstream in(HostPath(SavePath(0).c_str()), std::ios::binary);
-  Put(out / "fuzz_save_archive" / name,
-      std::string(1, '\0') + std::string(std::istreambuf_iterator<char>(in), {}));
+  const std::string archive = Bytes(SavePath(0).c_str());
+  Put(out / "fuzz_save_archive" / name, std::string(1, '\0') + archive);
+  Put(out / "fuzz_archive_extract" / name, archive);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: seed_save OUT_DIR\n");
+    std::fprintf(stderr, "usage: make_seeds OUT_DIR\n");
     return 2;
   }
   const std::filesystem::path out = std::filesystem::absolute(argv[1]);
@@ -49,5 +54,9 @@ int main(int argc, char** argv) {
   Seeds(out, "new_game");
   fuzz::PlayALittle();
   Seeds(out, "played");
+  unlockFlags.flag[0] = unlockFlags.flag[5] = 1;
+  fuzz::Check(write_unlock_flags() == 1);
+  Put(out / "fuzz_unlock_flags" / "flags", Bytes("effect\\snd\\parlo.wav"));
+  Put(out / "fuzz_archive_extract" / "flags", Bytes("effect\\snd\\parlo.wav"));
   return 0;
 }
