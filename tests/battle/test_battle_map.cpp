@@ -348,7 +348,9 @@ TEST_F(StageTest, FigureTables) {
   EXPECT_EQ(f.firstFrame[1][0], 48);
   EXPECT_EQ(f.firstFrame[2][0], 48 + 36);
   EXPECT_EQ(FigureFrame(f, 0, 0, 3, 1), 3 * 4 + 1);
-  EXPECT_EQ(FigureFrame(f, 1, 0, 7, 2), 48 + 3 * 4 * 7 / 8 + 2);
+  // Four facings: facing 7 shows strip 3, the last of weapon kind 0.
+  EXPECT_EQ(FigureFrame(f, 1, 0, 7, 2), 48 + 3 * 3 + 2);
+  EXPECT_EQ(FigureFrame(f, 1, 0, 1, 2), 48 + 2);
   EXPECT_EQ(FigureFrame(f, 0, 1, 0, 0), -1);  // no frames
   EXPECT_EQ(FigureFrame(f, 6, 0, 0, 0), -1);
   EXPECT_EQ(FigureFrameTotal(f), 48 + 36 + 4 * 24);
