@@ -89,6 +89,8 @@ int RunCheck(const Args& args) {
   CheckRange(folder, &report);
   CheckQuests(folder, &report);
   CheckAchievements(folder, &texts, &report);
+  CheckLoot(folder, &report);
+  CheckEffects(folder, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

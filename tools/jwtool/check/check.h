@@ -102,5 +102,9 @@ void CheckQuests(const GameFolder& folder, CheckReport* report);
 // (check_achievements.cpp).
 void CheckAchievements(const GameFolder& folder, std::vector<DrawnText>* texts,
                        CheckReport* report);
+// The loot tables against the item tables, and the effect table against the skills' progress
+// effects (check_treasure.cpp).
+void CheckLoot(const GameFolder& folder, CheckReport* report);
+void CheckEffects(const GameFolder& folder, CheckReport* report);
 
 }  // namespace jwtool
