@@ -2,7 +2,9 @@
 // and each damage gives exactly its problem lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,7 +51,26 @@ struct Tables {
                   {"21", "0", "50", "0", "-24"},
                   {"22", "1", "60", "3", "0"},
                   {"-1", "9", "9", "9", "9"}};
+  // Stage scripts by stage (keyword 1 ends the header, 20 and 21 are the boxes); every stage
+  // has the special positions 1 and 2.
+  std::map<int, Rows> scripts = {
+      {0, {{"BOXF", "0", "1", "0", "0", "3"}, {"BOXR", "1", "2", "120", "1"}, {"END"}}},
+      {1, {{"BOXF", "7", "2", "6", "500", "1"}, {"END"}}},
+  };
 };
+
+// The keyword list: positions 0..21, "END" at 1 and the boxes at 20 and 21.
+std::string Keywords() {
+  std::string text;
+  for (int n = 0; n <= 21; ++n)
+    text += std::to_string(n) + "\t" +
+            (n == 1    ? "END"
+             : n == 20 ? "BOXF"
+             : n == 21 ? "BOXR"
+                       : "k" + std::to_string(n)) +
+            "\r\n";
+  return text;
+}
 
 std::vector<std::string> Lines(const Tables& t) {
   jwtest::TempDir dir;
@@ -63,12 +84,23 @@ std::vector<std::string> Lines(const Tables& t) {
   for (int k : {1, 2, 4})
     jwtest::WriteFile(dir / ("plusdata/box_" + std::to_string(k) + ".txt"), "loot\r\n");
   jwtest::WriteFile(dir / "effect/progressdata.txt", Table(t.effects));
+  jwtest::WriteFile(dir / "plusdata/fskeyword.txt", Keywords());
+  for (const auto& [stage, rows] : t.scripts) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", stage);
+    const fs::path folder = dir / "stage" / number;
+    fs::create_directories(folder);
+    jwtest::WriteFile(folder / ("script" + std::string(number) + ".txt"), Table(rows));
+    jwtest::WriteFile(folder / ("stage" + std::string(number) + ".pos"),
+                      "SpecPos01\t4\t12\r\nSpecPos02\t8\t9\r\n");
+  }
   const jwtest::RunResult run =
       jwtest::Run(jwtest::Quote(JW_TOOL) + " check " + jwtest::Quote(dir.str()));
   std::vector<std::string> lines;
   std::istringstream in(run.out);
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("plusdata\\box_", 0) == 0 || line.rfind("effect\\", 0) == 0)
+    if (line.rfind("plusdata\\box_", 0) == 0 || line.rfind("effect\\", 0) == 0 ||
+        line.find("script") != std::string::npos)
       lines.push_back(line);
   return lines;
 }
@@ -134,6 +166,26 @@ TEST(CheckTreasure, EachDamageGivesItsLines) {
        {"effect\\progressdata.txt: has no row for progress effect 22, which a skill names",
         "effect\\progressdata.txt: a skill names progress effect 300, outside the table's 0 to "
         "195"}},
+      {"box rows that name nothing",
+       [](Tables& t) {
+         t.scripts[0] = {{"BOXF", "4096", "5", "0", "46", "0"},
+                         {"BOXF", "3", "1", "0", "0"},
+                         {"BOXR", "1", "2", "20", "1"},
+                         {"BOXR", "2", "1", "500", "9"},
+                         {"END"}};
+         t.scripts[1] = {{"BOXF", "1", "2", "6", "0", "1"}, {"END"}};
+       },
+       {"stage\\000\\script000.txt: box 4096: the id is outside 0..4095",
+        "stage\\000\\script000.txt: box 4096: special position 5 has no cell",
+        "stage\\000\\script000.txt: box 4096: holds item 46 of kind 0, which does not exist",
+        "stage\\000\\script000.txt: box 4096: holds a count of 0",
+        "stage\\000\\script000.txt: box 3: has 4 numbers; the row needs 5",
+        "stage\\000\\script000.txt: box 1: the budget 20 does not buy the first entry of loot "
+        "table 1 (30); the box stays closed",
+        "stage\\000\\script000.txt: box 2: loot table 9 has no entries",
+        "stage\\001\\script001.txt: box 1: stage 0 has a box of this id too; opening one "
+        "removes both",
+        "stage\\001\\script001.txt: box 1: holds item 0 of kind 6, which does not exist"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -102,8 +102,8 @@ void CheckQuests(const GameFolder& folder, CheckReport* report);
 // (check_achievements.cpp).
 void CheckAchievements(const GameFolder& folder, std::vector<DrawnText>* texts,
                        CheckReport* report);
-// The loot tables against the item tables, and the effect table against the skills' progress
-// effects (check_treasure.cpp).
+// The loot tables against the item tables, the stage scripts' treasure boxes against the loot
+// tables, and the effect table against the skills' progress effects (check_treasure.cpp).
 void CheckLoot(const GameFolder& folder, CheckReport* report);
 void CheckEffects(const GameFolder& folder, CheckReport* report);
 

@@ -1,16 +1,21 @@
-// The loot tables "box_0.txt" to "box_4.txt" against the item tables, and the effect table
-// "effect\progressdata.txt" against the progress effects the skill tables name.
+// The loot tables "box_0.txt" to "box_4.txt" against the item tables, the stage scripts'
+// treasure boxes against the loot tables, and the effect table "effect\progressdata.txt"
+// against the progress effects the skill tables name.
 #include <map>
 #include <set>
 #include <string>
 
+#include "a_lib/a_file.h"
 #include "battle/effect_table.h"
+#include "battle/stage.h"
 #include "battle/treasure.h"
 #include "jwtool/check/check.h"
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"
 #include "rules/items.h"
 #include "rules/skills.h"
+#include "scripts/keywords.h"
+#include "scripts/stage_script.h"
 
 namespace jwtool {
 namespace {
@@ -48,11 +53,13 @@ std::map<int, int> Prices(const GameFolder& folder, const ItemPrices& items) {
   return prices;
 }
 
-void CheckLootFile(const GameFolder& folder, int kind, CheckReport* report) {
+// Checks one loot file; `first` gets the price of the first entry of every table the game
+// finds in it (the entry a box draws first).
+void CheckLootFile(const GameFolder& folder, int kind, const std::map<int, int>& prices,
+                   std::map<int, int>* first, CheckReport* report) {
   const std::string path = DataPath(("box_" + std::to_string(kind) + ".txt").c_str());
   CExecl table;
   if (!OpenTable(folder, path, &table, report)) return;
-  const std::map<int, int> prices = Prices(folder, kItemTables[kind]);
   std::set<int> numbers;
   for (int row = 1; row < table.RowCount(); ++row) {
     int t;
@@ -61,7 +68,8 @@ void CheckLootFile(const GameFolder& folder, int kind, CheckReport* report) {
       report->Add(path, row, 0,
                   "loot table " + std::to_string(t) + " is looked up in box_" +
                       std::to_string(t < 0 ? -1 : t / kLootKindStep) + ".txt, not in this file");
-    if (!numbers.insert(t).second)
+    const bool found = t >= 0 && t / kLootKindStep == kind && numbers.insert(t).second;
+    if (!found && numbers.count(t))
       report->Add(path, row, 0, "loot table " + std::to_string(t) + " again; the first row wins");
     long sum = 0;
     int column = 1, entries = 0;
@@ -69,8 +77,8 @@ void CheckLootFile(const GameFolder& folder, int kind, CheckReport* report) {
       int id, weight;
       if (!NumberCell(path, table, row, column, &id, report) || id == -1) break;
       if (!NumberCell(path, table, row, column + 1, &weight, report)) break;
-      ++entries;
       auto it = prices.find(id);
+      if (entries++ == 0 && found) (*first)[t] = it == prices.end() ? 0 : it->second;
       if (it == prices.end())
         report->Add(path, row, column,
                     "item " + std::to_string(id) + " of kind " + std::to_string(kind) +
@@ -106,10 +114,73 @@ std::set<int> SkillProgressEffects(const GameFolder& folder) {
   return used;
 }
 
+// The box rows of every stage script: box ids once in the whole game, a special position with
+// a cell, real contents for a fixed box, and for a random box a loot table whose first entry
+// the budget buys (the pool that the draws come from starts with that entry alone).
+void CheckStageBoxes(const GameFolder& folder, const std::map<int, int> (&prices)[kLootFiles],
+                     const std::map<int, int>& first, CheckReport* report) {
+  LoadKeywordFile(folder.Path(DataPath("fskeyword.txt")).c_str());
+  std::map<int, int> owners;  // box id -> stage
+  for (int stage = 0; stage < kStages; ++stage) {
+    const std::string path = ScriptPath(stage);
+    a_file file;
+    if (!file.OpenRO(folder.Path(path).c_str())) continue;
+    file.Close();
+    ScriptFile script;
+    if (!script.Open(folder.Path(path).c_str())) continue;
+    StageHeader header;
+    ReadScriptHeader(script, &header);
+    StagePositions positions;
+    ReadPositions(folder.Path(StageFile(stage, "stage", ".pos")).c_str(), kMaxMapColumns,
+                  kMaxMapRows, &positions);
+    auto check = [&](const ScriptNumbers& row, bool random) {
+      const int needed = random ? 4 : 5;
+      const int id = row.value[0], p = row.value[1];
+      const std::string box = "box " + std::to_string(id) + ": ";
+      if (row.count < needed) {
+        report->Add(path, box + "has " + std::to_string(row.count) + " numbers; the row needs " +
+                              std::to_string(needed));
+        return;
+      }
+      if (id < 0 || id >= kMapFlags)
+        report->Add(path, box + "the id is outside 0.." + std::to_string(kMapFlags - 1));
+      else if (auto [it, fresh] = owners.emplace(id, stage); !fresh)
+        report->Add(path, box + "stage " + std::to_string(it->second) +
+                              " has a box of this id too; opening one removes both");
+      if (p < 0 || p >= kSpecPositions || positions.spec[p] < 0)
+        report->Add(path, box + "special position " + std::to_string(p) + " has no cell");
+      if (random) {
+        auto it = first.find(row.value[3]);
+        if (it == first.end())
+          report->Add(path, box + "loot table " + std::to_string(row.value[3]) + " has no entries");
+        else if (it->second > row.value[2])
+          report->Add(path, box + "the budget " + std::to_string(row.value[2]) +
+                                " does not buy the first entry of loot table " +
+                                std::to_string(row.value[3]) + " (" + std::to_string(it->second) +
+                                "); the box stays closed");
+        return;
+      }
+      const int kind = row.value[2], item = row.value[3], count = row.value[4];
+      const bool money = kind == kItemMoney && item > 0;
+      if (!money && (kind < 0 || kind >= kLootFiles || !prices[kind].count(item)))
+        report->Add(path, box + "holds item " + std::to_string(item) + " of kind " +
+                              std::to_string(kind) + ", which does not exist");
+      if (count < 1) report->Add(path, box + "holds a count of " + std::to_string(count));
+    };
+    for (const ScriptNumbers& row : header.fixedBoxes) check(row, false);
+    for (const ScriptNumbers& row : header.randomBoxes) check(row, true);
+  }
+}
+
 }  // namespace
 
 void CheckLoot(const GameFolder& folder, CheckReport* report) {
-  for (int kind = 0; kind < kLootFiles; ++kind) CheckLootFile(folder, kind, report);
+  std::map<int, int> prices[kLootFiles], first;
+  for (int kind = 0; kind < kLootFiles; ++kind) {
+    prices[kind] = Prices(folder, kItemTables[kind]);
+    CheckLootFile(folder, kind, prices[kind], &first, report);
+  }
+  CheckStageBoxes(folder, prices, first, report);
 }
 
 void CheckEffects(const GameFolder& folder, CheckReport* report) {
