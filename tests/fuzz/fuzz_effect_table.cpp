@@ -18,6 +18,9 @@ bool Nothing(const char*) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The log lines of left-out rows go to the scratch folder.
+  static const bool moved = chdir(fuzz::Folder().c_str()) == 0;
+  fuzz::Check(moved);
   const std::string path = fuzz::Folder() + "/progressdata.txt";
   fuzz::WriteBytes(path, data, size);
   CExecl table;

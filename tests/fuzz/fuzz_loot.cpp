@@ -21,6 +21,9 @@ void CheckGained(const GainedItems& gained) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The log lines of left-out rows go to the scratch folder.
+  static const bool moved = chdir(fuzz::Folder().c_str()) == 0;
+  fuzz::Check(moved);
   static const bool priced = [] {
     for (int m = 0; m < kMedicines; ++m) medicines[m].price = m % 7;  // some worth nothing
     for (int m = 0; m < kMaterials; ++m) materials[m].price = 3 * m + 1;
