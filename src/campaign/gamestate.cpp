@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "a_lib/a_util.h"
+#include "battle/effect_table.h"
+#include "battle/treasure.h"
+#include "campaign/achievements.h"
 #include "campaign/flow.h"
+#include "campaign/quests.h"
 #include "campaign/savegame.h"
 #include "campaign/stores.h"
 #include "campaign/world.h"
@@ -13,6 +17,8 @@
 #include "rules/character.h"
 #include "rules/gametext.h"
 #include "rules/skills.h"
+#include "scripts/keywords.h"
+#include "scripts/talk.h"
 
 CampaignPictures campaignPictures;
 
@@ -80,7 +86,8 @@ void allocate_tables() {
   SetOptions();
   SetDay(0);
   SetMoney(0);
-  SetCollection(achievementState.equipmentCollected, nullptr);
+  SetCollection(achievementState.equipmentCollected,
+                [](int trigger) { check_achievements(trigger); });
   attributes.SetItems(&gameState.items);
 }
 
@@ -99,12 +106,19 @@ void load_game_data() {
   skills.LoadSkillBooks();
   LoadRecipes();
   LoadMaterials();
+  LoadLootTables();
+  skills.SetEquipReach(InstanceReachBonus);
+  load_achievements();
 
   ClearHoldings();
 
   LoadLevelTables();
   load_status_table();
   load_hint_texts();
+  LoadEffectTable();
+  load_quests();
+  LoadKeywords();
+  LoadTalkHeads();
   load_map_nodes();
 
   flow.selected_stage = -1;

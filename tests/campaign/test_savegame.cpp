@@ -130,7 +130,7 @@ TEST_F(SaveGameTest, NewGameStartsTheProtagonistAloneAtCityFour) {
   for (const NodeBattle& b : gameState.node_battles) EXPECT_EQ(b.stage, -1);
   for (int k = 0; k < kLearnedFlags; ++k)
     EXPECT_EQ(achievementState.skillLearned[k], k == 23 || k == 142 ? 1 : 0) << k;
-  // The statistics were cleared before the starting equipment was made: its types count.
+  // The statistics are cleared before the starting pieces are made, so they count as collected.
   for (int t = 0; t < kBaseEquipment; ++t)
     EXPECT_EQ(achievementState.equipmentCollected[t], t == 0 || t == 50 || t == 100 || t == 245)
         << t;
