@@ -1,8 +1,8 @@
 // The campaign's rules on our data set: the road distance over all 94 x 94 pairs of nodes
 // beside a plain Dijkstra search from every node over the same distances, and the end of a
-// day on the world map (the stock rolls and the save into the current slot) beside zlib
-// compressing the save image alone. The last lines give the ratios, and the time of a day
-// end, which must stay below 50 ms so that the map never stalls.
+// day on the world map (the quest rules, the stock rolls and the save into the current slot)
+// beside zlib compressing the save image alone. The last lines give the ratios, and the time
+// of a day end, which must stay below 50 ms so that the map never stalls.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -30,16 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kDayEndLimitMs = 50;
-
-// The game's own end of a day, without the screen: the save goes into the current slot.
-class SavingHost : public DayHost {
- public:
-  void RedrawTopBar() override {}
-  void RunQuestRules(bool) override {}
-  void Save() override { saved += save_game(flow.current_slot); }
-  void PlaySeasonMusic(int) override {}
-  int saved = 0;
-};
 
 fs::path folder;
 
@@ -98,9 +88,10 @@ void BM_DijkstraAllPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_DijkstraAllPairs);
 
-// The last tick of day 2: day 3 restocks, so every run makes all three rolls and the save.
+// The last tick of day 2: day 3 restocks, so every run makes all three rolls, the quest rules
+// and the save.
 void BM_DayEnd(benchmark::State& state) {
-  SavingHost host;
+  GameDayHost host;
   DayClock clock(&host);
   uint32_t now = 0;
   clock.Start(now);
@@ -109,7 +100,7 @@ void BM_DayEnd(benchmark::State& state) {
     gameState.dayTick = kDayTicks - 1;
     clock.Update(now += 1000);
   }
-  if (host.saved != static_cast<int>(state.iterations())) state.SkipWithError("a save failed");
+  if (!fs::exists(folder / "save" / "jadeway00.sav")) state.SkipWithError("no save was made");
 }
 BENCHMARK(BM_DayEnd)->Unit(benchmark::kMillisecond);
 
