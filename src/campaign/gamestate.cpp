@@ -5,14 +5,20 @@
 #include <cstring>
 
 #include "a_lib/a_util.h"
+#include "battle/effect_table.h"
+#include "battle/treasure.h"
 #include "campaign/achievements.h"
 #include "campaign/flow.h"
 #include "campaign/quests.h"
 #include "campaign/savegame.h"
+#include "campaign/stores.h"
+#include "campaign/world.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/gametext.h"
 #include "rules/skills.h"
+#include "scripts/keywords.h"
+#include "scripts/talk.h"
 
 CampaignPictures campaignPictures;
 
@@ -100,6 +106,8 @@ void load_game_data() {
   skills.LoadSkillBooks();
   LoadRecipes();
   LoadMaterials();
+  LoadLootTables();
+  skills.SetEquipReach(InstanceReachBonus);
   load_achievements();
 
   ClearHoldings();
@@ -107,7 +115,11 @@ void load_game_data() {
   LoadLevelTables();
   load_status_table();
   load_hint_texts();
+  LoadEffectTable();
   load_quests();
+  LoadKeywords();
+  LoadTalkHeads();
+  load_map_nodes();
 
   flow.selected_stage = -1;
   read_unlock_flags();
@@ -118,9 +130,12 @@ void new_game() {
   gameState.city_members[kStartCity][0] = 0;
   roster[0].joined = 1;
 
-  // The statistics are cleared first, so that the starting pieces count as collected.
+  // The statistics are cleared before the starting equipment is made, so that its pieces
+  // count as collected.
   std::memset(&achievementState, 0, sizeof achievementState);
   for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
+  RollStores();
+
   for (int t : kStartEquipment) {
     const int i = NewInstance(gameState.items, t);
     if (i < 0 || !Wear(roster[0], 0, gameState.items, i))

@@ -16,6 +16,7 @@
 #include "support/test_support.h"
 #include "tools/quest_tables.h"
 #include "tools/skill_tables.h"
+#include "tools/world_tables.h"
 
 namespace {
 
@@ -235,6 +236,10 @@ struct Folder {
           Table({{"t"},
                  {"200", "e", "2", "0", "0", "0", "5", "1", "1", "-1", "-1", "-1", "-1", "-1", "-1",
                   "-1", "-1"}}));
+    Rows keywords;
+    for (int k = 0; k < 46; ++k) keywords.push_back({std::to_string(k), "k" + std::to_string(k)});
+    Write("plusdata\\fskeyword.txt", Table(keywords));
+    Write("stage\\000\\script000.txt", Table({{"k1"}, {"k2"}, {"k27", "1", "-1"}, {"k3"}}));
     return true;
   }
 
@@ -266,6 +271,7 @@ struct Folder {
     TitlePictures(5, 1024);
     Write("plusdata\\title.txt", Table(TitleText()));
     Write("plusdata\\range.txt", Table(Rows(31, std::vector<std::string>(31, "0"))));
+    for (const auto& [path, bytes] : jwtest::WorldTables()) Write(path, bytes);
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)
