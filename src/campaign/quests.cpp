@@ -101,11 +101,10 @@ bool ParseCondition(std::string_view line, QuestCondition* condition) {
   size_t at = 0;
   for (;;) {
     const size_t comma = FindChar(list, at, ',');
-    int value = 0;
-    if (!ParseNumber(
-            list.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at),
-            &value))
-      value = 0;
+    int value = 0;  // stays 0 for an argument that is not a number
+    ParseNumber(
+        list.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at),
+        &value);
     if (condition->argCount < kQuestArguments) condition->args[condition->argCount++] = value;
     if (comma == std::string_view::npos) break;
     at = comma + 1;
@@ -216,13 +215,17 @@ QuestFile ReadQuestFile(const char* path) {
   QuestFile file;
   a_file in;
   if (!in.OpenRO(path)) return file;
-  const int size = std::min(std::max(in.Size(), 0), kQuestFileMax);
+  const int in_size = in.Size();
+  const int size = std::min(std::max(in_size, 0), kQuestFileMax);
   std::string bytes(static_cast<size_t>(size), '\0');
   const int got = size ? in.Read(bytes.data(), size) : 0;
   in.Close();
   bytes.resize(static_cast<size_t>(std::max(got, 0)));
   file.found = true;
   file.blocks = ParseQuestRules(bytes.data(), bytes.size(), &file.issues);
+  if (in_size > kQuestFileMax)
+    file.issues.push_back(
+        {0, "longer than " + std::to_string(kQuestFileMax) + " bytes; the rest is not read"});
   return file;
 }
 
