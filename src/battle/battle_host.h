@@ -138,7 +138,8 @@ class SceneHost {
   virtual void ShowResultPicture(int victory) = 0;
   // The conditions window at battle start (popup kind 4).
   virtual void ShowConditions(const StageHeader& header) = 0;
-  // The level-up window (popup kind 5) for the characters that rose a level.
+  // The level-up window (popup kind 5) for the characters that reached a new level; the battle
+  // raises their levels when it returns.
   virtual void ShowLevelUps(const std::vector<int>& characters) = 0;
   // The ending picture sequence 0..2, and the expansion ending.
   virtual void PlayEnding(int ending) = 0;
@@ -167,4 +168,9 @@ class CampaignHooks {
   virtual void RunQuestRules() = 0;
   virtual void SaveCurrentSlot() = 0;
   virtual void CentreOnNode(int node) = 0;
+  // A slot chosen for loading in the system window during a battle: read and checked now
+  // (false: it cannot be loaded and the battle goes on), loaded by LoadChosenSlot when the
+  // battle has finished. A campaign without saves refuses every slot.
+  virtual bool ChooseSlotToLoad(int /*slot*/) { return false; }
+  virtual void LoadChosenSlot() {}
 };

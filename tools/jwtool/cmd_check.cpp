@@ -88,6 +88,9 @@ int RunCheck(const Args& args) {
   CheckSequences(folder, &texts, &report);
   CheckStartScreens(folder, &texts, &report);
   CheckRange(folder, &report);
+  CheckQuests(folder, &report);
+  CheckAchievements(folder, &texts, &report);
+  CheckWorld(folder, &texts, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

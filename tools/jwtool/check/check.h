@@ -100,5 +100,14 @@ void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
 void CheckScripts(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // The range table of the skills' reach (check_range.cpp).
 void CheckRange(const GameFolder& folder, CheckReport* report);
+// The quest keyword table and the three quest files (check_quests.cpp).
+void CheckQuests(const GameFolder& folder, CheckReport* report);
+// The achievement table; adds the names and descriptions to the drawn texts
+// (check_achievements.cpp).
+void CheckAchievements(const GameFolder& folder, std::vector<DrawnText>* texts,
+                       CheckReport* report);
+// The world map's node and distance tables (check_world.cpp); adds the node names to the
+// drawn texts.
+void CheckWorld(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 
 }  // namespace jwtool
