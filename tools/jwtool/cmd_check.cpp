@@ -87,6 +87,7 @@ int RunCheck(const Args& args) {
   CheckSequences(folder, &texts, &report);
   CheckStartScreens(folder, &texts, &report);
   CheckRange(folder, &report);
+  CheckPortraits(folder, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }
