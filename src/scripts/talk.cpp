@@ -14,8 +14,10 @@ namespace {
 TalkHeadTable gameHeads;
 
 void Note(std::vector<TalkNote>* notes, int row, const char* what) {
-  a_log("talk block: row %d: %s", row, what);
-  if (notes) notes->push_back({row, what});
+  if (notes)
+    notes->push_back({row, what});
+  else
+    a_log("talk block: row %d: %s", row, what);
 }
 
 bool RowIs(const CExecl& script, int row, const char* format, int n) {

@@ -63,7 +63,7 @@ struct TalkScene {
 // `scene`, which is emptied first. Rows that cannot be taken (a fifth line of an entry, a side
 // other than 0 and 1, a speaker outside 0..255, entries past 256) are left out, and rows read
 // otherwise than written (an expression outside 0..5 shows 0; a continuation without a line
-// before it starts a line) are kept; each is logged and, with `notes`, described there.
+// before it starts a line) are kept; each is described in `notes`, or logged without them.
 void ReadTalkRows(const CExecl& script, int start, int end, TalkScene* scene,
                   std::vector<TalkNote>* notes = nullptr);
 // The row of "TALK_START_n{" (the first one), or -1; and the row of its "}TALK_END_n" after
