@@ -72,6 +72,12 @@ bool MakeAudio(MkData& data, std::string* error);
 bool MakeCharacters(MkData& data, std::string* error);
 // The figure tables, map 0 and its grid (mkdata_stage.cpp).
 bool MakeStageGround(MkData& data, std::string* error);
+// The quest keyword table and the three quest files from quests/ (mkdata_quests.cpp).
+bool MakeQuests(MkData& data, std::string* error);
+// The achievement table from achievements.txt (mkdata_achievements.cpp).
+bool MakeAchievements(MkData& data, std::string* error);
+// The node table and the distance table of the world map from world.txt (mkdata_world.cpp).
+bool MakeWorld(MkData& data, std::string* error);
 
 // Whether a game file must stay a loose file on disk: music and effect sounds are read from
 // disk only, and so are files of the game folder itself.
