@@ -279,7 +279,11 @@ struct Folder {
     for (const char* name : kLatinFonts)
       if (!Font(name, Glyphs(false))) return false;
     Write("plusdata\\tips.txt", Table({{"0", "t0"}, {"1", "t1"}, {"2", "t2"}}));
-    return StartScreens(1024) && Cursor({{16, 16}, {8, 8}});
+    Write("plusdata\\talkhead.txt", Table({{"head"}, {"0", "1"}}));
+    return StartScreens(1024) && Cursor({{16, 16}, {8, 8}}) &&
+           Set("interface\\plus_talkhead_l", {{8, 8}}) &&
+           Set("interface\\plus_talkhead_r", {{8, 8}}) &&
+           Set("fightinter\\talkframe", std::vector<std::pair<int, int>>(4, {8, 8}));
   }
 
   // Moves the text files of plusmsg\ into plusmsg.apkg, in the order of kPlusmsgFiles.

@@ -100,6 +100,9 @@ void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
 void CheckScripts(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // The range table of the skills' reach (check_range.cpp).
 void CheckRange(const GameFolder& folder, CheckReport* report);
+// The portrait table and sets, the talk frames, and the speakers and backgrounds of every talk
+// block of every stage script (check_portraits.cpp).
+void CheckPortraits(const GameFolder& folder, CheckReport* report);
 // The quest keyword table and the three quest files (check_quests.cpp).
 void CheckQuests(const GameFolder& folder, CheckReport* report);
 // The achievement table; adds the names and descriptions to the drawn texts
