@@ -10,6 +10,8 @@
 #include "a_lib/a_util.h"
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"
+#include "rules/attributes.h"
+#include "rules/skills.h"
 
 ManRecord roster[kRosterSlots];
 ManRecord rosterTemplate[kRosterSlots];
@@ -49,14 +51,21 @@ int FindRow(CExecl& table, int c) {
   return -1;
 }
 
-// The skill numbers of the row from the read column on: numeric cells, -1 passed over.
-// Stores at most `room` of them from `skills[first]` on; returns how many were stored.
+// The skill numbers of the row from the read column on: numeric cells, -1 passed over, and
+// numbers outside the skill table left out with a log line (a save holding one would be
+// refused). Stores at most `room` of them from `skills[first]` on; returns how many were
+// stored.
 int ReadSkillCells(CExecl& table, int row, int32_t* skills, int first, int room,
                    const std::string& path) {
   int stored = 0, k;
   bool cut = false;
   while (table.TryReadInt(row, &k)) {
     if (k == -1) continue;
+    if (k < 0 || k >= kSkillSlots) {
+      a_log("%s: row %d names skill %d, outside 0..%d; it is left out", path.c_str(), row, k,
+            kSkillSlots - 1);
+      continue;
+    }
     if (stored == room) {
       cut = true;
       continue;
@@ -275,7 +284,7 @@ void CCharacters::ResetSkills(int c, const SkillResetInputs& in) {
   ClearList(man.battleSkills, kManBattleSkills);
   for (int i = 0; i < std::min(count, kManBattleSkills); ++i) man.battleSkills[i] = kept[i];
 
-  const int level = std::clamp(ManRecord::Get(man.level), 0, std::max(in.levelCount, 0));
+  const int level = std::min(attributes.Level(c), std::max(in.levelCount, 0));
   int64_t points = 1;
   for (int l = 0; l < level && in.levelSkillPoints; ++l) points += in.levelSkillPoints[l];
   ManRecord::Set(man.skillPoints,
@@ -285,7 +294,7 @@ void CCharacters::ResetSkills(int c, const SkillResetInputs& in) {
 int CCharacters::SkillResetPrice(int c) const {
   if (!ValidCharacter(c)) return 0;
   const ManRecord& man = roster[c];
-  const int64_t level = std::max(ManRecord::Get(man.level), 0) + int64_t{1};
+  const int64_t level = attributes.Level(c) + int64_t{1};
   const int64_t n = std::max<int64_t>(man.resets + int64_t{1}, 1);
   const int64_t points = std::max<int64_t>(125 - int64_t{ManRecord::Get(man.skillPoints)}, 5);
   return static_cast<int>(std::min<int64_t>(50 * level * points * n, INT32_MAX));
