@@ -77,19 +77,8 @@ TEST(DataSet, RebuildReplacesWhatTheBuilderMadeAndKeepsWhatTheGameWrote) {
   EXPECT_FALSE(fs::exists(out / "bgm"));
   EXPECT_FALSE(fs::exists(dir / "game.staging"));
   EXPECT_EQ(jwtest::ReadFile(out / "mkdata.lst"),
-            "effect.apkg
-eventpic.apkg
-fightinter.apkg
-interface.apkg
-man.apkg
-map\000.apkg
-"
-            "plusdata.apkg
-plusfont.apkg
-plusmsg.apkg
-stage.apkg
-stage\000.apkg
-");
+            "effect.apkg\neventpic.apkg\nfightinter.apkg\ninterface.apkg\nman.apkg\nmap\\000.apkg\n"
+            "plusdata.apkg\nplusfont.apkg\nplusmsg.apkg\nstage.apkg\nstage\\000.apkg\n");
   jwtest::RunResult check = jwtest::Run(Quote(JW_TOOL) + " check " + Quote(out.string()));
   EXPECT_EQ(check.out, "");
   EXPECT_EQ(check.status, 0);
