@@ -166,10 +166,33 @@ zip_t* OpenArchive(const char* archive) {
   return zip;
 }
 
+// Opens entry `index` for reading; null with `why` set when it cannot be. An entry whose
+// encryption or compression method cannot be undone here is refused before libzip opens it:
+// libzip 1.7 keeps the layers it made for such an entry until the process ends.
+zip_file_t* OpenEntryStream(zip_t* zip, zip_uint64_t index, std::string* why) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(zip, index, 0, &st) == 0) {
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE &&
+        !zip_encryption_method_supported(st.encryption_method, 0)) {
+      *why = "encryption method not supported";
+      return nullptr;
+    }
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) {
+      *why = "compression method not supported";
+      return nullptr;
+    }
+  }
+  zip_file_t* in = zip_fopen_index(zip, index, 0);
+  if (!in) *why = zip_strerror(zip);
+  return in;
+}
+
 // Extracts entry `index` to the host path `host` through a temporary file.
 bool ExtractEntry(zip_t* zip, zip_uint64_t index, const std::string& host, const char* name) {
-  zip_file_t* in = zip_fopen_index(zip, index, 0);
-  if (!in) return Fail(std::string(name) + ": " + zip_strerror(zip));
+  std::string why;
+  zip_file_t* in = OpenEntryStream(zip, index, &why);
+  if (!in) return Fail(std::string(name) + ": " + why);
   TempFile temp;
   if (!temp.Create(host)) {
     zip_fclose(in);
@@ -328,9 +351,10 @@ int ReadArchiveEntry(const char* archive, const char* entry, void* buf, int size
     zip_discard(zip);
     return Fail(where + ": wrong size");
   }
-  zip_file_t* in = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
+  std::string why;
+  zip_file_t* in = OpenEntryStream(zip, static_cast<zip_uint64_t>(index), &why);
   if (!in) {
-    Fail(where + ": " + zip_strerror(zip));
+    Fail(where + ": " + why);
     zip_discard(zip);
     return 0;
   }

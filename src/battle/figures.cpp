@@ -76,8 +76,11 @@ int FigureFrame(const FigureRecord& f, int action, int weapon, int facing, int f
     return -1;
   const int count = f.frameCount[action][weapon];
   if (frame < 0 || frame >= count) return -1;
-  const int64_t at = f.firstFrame[action][weapon] +
-                     int64_t{count} * f.directions[action] * facing / kFacings + frame;
+  // A figure drawn in fewer facings shows the strip of the nearest one at or before it: the
+  // strip number is taken whole before it is scaled, so a frame never falls into the strip
+  // of another facing, weapon kind or action.
+  const int strip = f.directions[action] * facing / kFacings;
+  const int64_t at = f.firstFrame[action][weapon] + int64_t{count} * strip + frame;
   return at <= INT32_MAX ? static_cast<int>(at) : -1;
 }
 

@@ -10,6 +10,7 @@
 #include "battle/battle_map.h"
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"
+#include "rules/skills.h"
 
 StagePositions stagePositions;
 StageCharacterAI stageCharacterAI[kRosterSlots];
@@ -48,13 +49,21 @@ int FindRow(CExecl& table, int first, int n) {
 }
 
 // The skills of the row from the read column on: every number but -1, in order, at most 200;
-// the first ten become the battle skills.
-void ReadSkills(CExecl& table, int row, ManRecord* man) {
+// the first ten become the battle skills. A number outside the skill table is left out with a
+// log line.
+void ReadSkills(CExecl& table, int row, ManRecord* man, const std::string& path) {
   std::fill(std::begin(man->skills), std::end(man->skills), -1);
   std::fill(std::begin(man->battleSkills), std::end(man->battleSkills), -1);
   int n = 0, k;
-  while (table.TryReadInt(row, &k))
-    if (k != -1 && n < kManSkills) man->skills[n++] = k;
+  while (table.TryReadInt(row, &k)) {
+    if (k == -1) continue;
+    if (k < 0 || k >= kSkillSlots) {
+      a_log("%s: row %d names skill %d, outside 0..%d; it is left out", path.c_str(), row, k,
+            kSkillSlots - 1);
+      continue;
+    }
+    if (n < kManSkills) man->skills[n++] = k;
+  }
   for (int i = 0; i < std::min(n, kManBattleSkills); ++i) man->battleSkills[i] = man->skills[i];
 }
 
@@ -128,7 +137,7 @@ void ReadManData(int stage, const GrowLevelFn& grow) {
               enemyPath.c_str());
       }
       const int kr = FindRow(enemyKf, 2, t);
-      if (kr >= 0) ReadSkills(enemyKf, kr, &man);
+      if (kr >= 0) ReadSkills(enemyKf, kr, &man, enemyKfPath);
       GrowTo(c, level - 1, grow);
       man.extraValue = extra;
       std::memcpy(man.name, name, sizeof name);
@@ -141,7 +150,7 @@ void ReadManData(int stage, const GrowLevelFn& grow) {
         kfOpen = true;
       }
       const int kr = FindRow(kf, 2, c);
-      if (kr >= 0) ReadSkills(kf, kr, &man);
+      if (kr >= 0) ReadSkills(kf, kr, &man, kfPath);
     }
     std::fill(std::begin(man.equip), std::end(man.equip), -1);
   }
@@ -301,7 +310,8 @@ int AverageEnemyLevel(int stage) {
     man.sect = table.CellInt(8, row);
     man.element = table.CellInt(9, row);
     if (counted[c]) {
-      sum += table.CellInt(10, row);
+      // The level as the load takes it: a level below 1 starts at 1.
+      sum += std::max(table.CellInt(10, row), 1);
       ++n;
     }
   }

@@ -11,6 +11,8 @@
 #include "campaign/flow.h"
 #include "campaign/quests.h"
 #include "campaign/savegame.h"
+#include "campaign/stores.h"
+#include "campaign/world.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/gametext.h"
@@ -86,11 +88,13 @@ void allocate_tables() {
   SetMoney(0);
   SetCollection(achievementState.equipmentCollected,
                 [](int trigger) { check_achievements(trigger); });
+  SetStoreAchievementCheck([](int trigger) { check_achievements(trigger); });
   attributes.SetItems(&gameState.items);
 }
 
 void free_tables() {
   SetCollection(nullptr, nullptr);
+  SetStoreAchievementCheck(nullptr);
   attributes.SetItems(nullptr);
 }
 
@@ -116,6 +120,7 @@ void load_game_data() {
   LoadEffectTable();
   load_quests();
   LoadKeywords();
+  load_map_nodes();
   LoadTalkHeads();
 
   flow.selected_stage = -1;
@@ -127,9 +132,12 @@ void new_game() {
   gameState.city_members[kStartCity][0] = 0;
   roster[0].joined = 1;
 
-  // The statistics are cleared first, so that the starting pieces count as collected.
+  // The statistics are cleared before the starting equipment is made, so that its pieces
+  // count as collected.
   std::memset(&achievementState, 0, sizeof achievementState);
   for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
+  RollStores();
+
   for (int t : kStartEquipment) {
     const int i = NewInstance(gameState.items, t);
     if (i < 0 || !Wear(roster[0], 0, gameState.items, i))

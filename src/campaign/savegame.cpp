@@ -370,6 +370,20 @@ int CheckSaveImage(const SaveImage& image, int equipmentTypes, std::vector<std::
   return p.count();
 }
 
+int LoadSaveImage(const SaveImage& image, int slot, const char* source) {
+  std::vector<std::string> problems;
+  if (CheckSaveImage(image, EquipmentTypeCount(), &problems)) {
+    a_log("%s: refused: %s", source, problems.front().c_str());
+    return 0;
+  }
+  std::memcpy(&gameState, &image.game, sizeof gameState);
+  std::memcpy(roster, image.roster, sizeof roster);
+  std::memcpy(&achievementState, &image.achievements, sizeof achievementState);
+  flow.current_slot = slot;
+  RebuildAfterLoad();
+  return 1;
+}
+
 int load_game(int slot) {
   if (slot < 0 || slot >= kSaveSlots) return 0;
   const std::string archive = SavePath(slot);
@@ -380,17 +394,7 @@ int load_game(int slot) {
     a_log("%s", ArchiveError());
     return 0;
   }
-  std::vector<std::string> problems;
-  if (CheckSaveImage(*scratch.get(), EquipmentTypeCount(), &problems)) {
-    a_log("%s: refused: %s", archive.c_str(), problems.front().c_str());
-    return 0;
-  }
-  std::memcpy(&gameState, &scratch.get()->game, sizeof gameState);
-  std::memcpy(roster, scratch.get()->roster, sizeof roster);
-  std::memcpy(&achievementState, &scratch.get()->achievements, sizeof achievementState);
-  flow.current_slot = slot;
-  RebuildAfterLoad();
-  return 1;
+  return LoadSaveImage(*scratch.get(), slot, archive.c_str());
 }
 
 int save_slot_passes(int slot) {

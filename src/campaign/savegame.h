@@ -48,6 +48,10 @@ int save_game(int slot);
 // Replaces the three blocks by the slot's save and rebuilds what derives from them; the slot
 // becomes the current one. A missing, unreadable or edited save changes nothing and gives 0.
 int load_game(int slot);
+// The part of load_game after the archive was read: an image that passes CheckSaveImage
+// replaces the three blocks, what derives from them is rebuilt and `slot` becomes the current
+// one. An image that fails changes nothing, gives 0 and a log line naming `source`.
+int LoadSaveImage(const SaveImage& image, int slot, const char* source);
 // The summaries of the eight slots.
 void read_slot_infos(SaveSlotInfo infos[kSaveSlots]);
 // Whether the slot holds a save that load_game takes (the check against edited saves).

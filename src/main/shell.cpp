@@ -23,6 +23,7 @@
 #include "newlib/fonts.h"
 #include "newlib/graph.h"
 #include "newlib/tools.h"
+#include "platform/host_files.h"
 #include "platform/platform.h"
 #include "platform/record.h"
 #include "platform/script.h"
@@ -208,6 +209,19 @@ void OuterLoop() {
   }
 }
 
+// A game folder that cannot be written (an installed copy) keeps the player's files in the
+// user's folders.
+void PlacePlayerFiles(const std::string& data) {
+  if (plat::files::CanWriteFolder(".")) return;
+  const std::string saves = plat::files::UserDataFolder(), caches = plat::files::UserCacheFolder();
+  SetPlayerFolders(saves, caches);
+  if (saves.empty())
+    std::fprintf(stderr,
+                 "jadeway: the game folder %s cannot be written and there is no user "
+                 "folder for the saves: nothing will be saved\n",
+                 data.c_str());
+}
+
 // Ends the program in order on Ctrl+C or kill, between two reads of input.
 void EndOnSignal(int status) {
   plat::record::Stop();
@@ -270,6 +284,7 @@ int RunJadeway(int argc, char** argv) {
                  settings.data.c_str(), version_file.c_str());
     return 1;
   }
+  PlacePlayerFiles(settings.data);
   if (tools.SingleInstance(kInstanceName)) {
     std::fprintf(stderr, "jadeway: the game is already running in %s\n", settings.data.c_str());
     return 1;

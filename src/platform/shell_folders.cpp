@@ -18,7 +18,8 @@ std::string AbsoluteEnv(const char* name) {
 }
 
 // The XDG_DESKTOP_DIR line of user-dirs.dirs: XDG_DESKTOP_DIR="$HOME/Path" or "/Path",
-// with backslash escapes inside the quotes.
+// with backslash escapes inside the quotes. A line whose path holds a zero byte is passed
+// over.
 std::string UserDirsDesktop() {
   std::string config = ConfigHome();
   if (config.empty()) return {};
@@ -49,7 +50,8 @@ std::string UserDirsDesktop() {
       if (home.empty()) continue;
       value = home + value.substr(kHome.size());
     }
-    if (value.empty() || value[0] != '/') continue;
+    // A zero byte would cut the path short where the file system reads it.
+    if (value.empty() || value[0] != '/' || value.find('\0') != std::string::npos) continue;
     found = value;  // the last valid line wins, as the shell that reads this file would have it
   }
   return found;

@@ -11,6 +11,7 @@
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"
 #include "rules/attributes.h"
+#include "rules/skills.h"
 
 ManRecord roster[kRosterSlots];
 ManRecord rosterTemplate[kRosterSlots];
@@ -50,14 +51,21 @@ int FindRow(CExecl& table, int c) {
   return -1;
 }
 
-// The skill numbers of the row from the read column on: numeric cells, -1 passed over.
-// Stores at most `room` of them from `skills[first]` on; returns how many were stored.
+// The skill numbers of the row from the read column on: numeric cells, -1 passed over, and
+// numbers outside the skill table left out with a log line (a save holding one would be
+// refused). Stores at most `room` of them from `skills[first]` on; returns how many were
+// stored.
 int ReadSkillCells(CExecl& table, int row, int32_t* skills, int first, int room,
                    const std::string& path) {
   int stored = 0, k;
   bool cut = false;
   while (table.TryReadInt(row, &k)) {
     if (k == -1) continue;
+    if (k < 0 || k >= kSkillSlots) {
+      a_log("%s: row %d names skill %d, outside 0..%d; it is left out", path.c_str(), row, k,
+            kSkillSlots - 1);
+      continue;
+    }
     if (stored == room) {
       cut = true;
       continue;

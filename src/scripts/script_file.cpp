@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char* kTypeNames[kConditionTypes] = {
     "ATTACK", "DEAD", "ALIVE", "PASS", "HP", "TURN", "ATTACK_OR", "DEAD_OR", "ALIVE_OR"};
+constexpr const char* kCommandNames[kCommandWords] = {
+    "MAN_ENABLE",   "MAN_ON",        "MAN_OFF",    "MAN_WARP",   "MAN_DATA",
+    "EVENT_ENABLE", "EVENT_DISABLE", "TALK_EVENT", "HATE_CLEAR", "EXEC_MSG"};
 constexpr const char* kKindNames[kConditionKinds] = {"PERCENT", "REMAINDER", "VALUE"};
 constexpr const char* kOperatorNames[kConditionOperators] = {">", "<", "="};
 
@@ -131,6 +134,13 @@ bool ValidPosition(int p) {
 }
 
 }  // namespace
+
+int MatchCommandWord(const char* cell) {
+  return Lookup(cell, kCommandNames, kCommandWords);
+}
+const char* CommandWordText(int command) {
+  return command >= 0 && command < kCommandWords ? kCommandNames[command] : "";
+}
 
 const char* ConditionTypeName(int type) {
   return type >= 0 && type < kConditionTypes ? kTypeNames[type] : "";

@@ -268,8 +268,8 @@ void CStageScript::RunCommandBlock(int block, BattleControl& battle, SceneHost& 
 }
 
 void CStageScript::RunCommand(int row, BattleControl& battle, SceneHost& scenes) {
-  const char* word = file_.Cell(0, row);
-  if (!std::strcmp(word, "EXEC_MSG")) {
+  const int command = MatchCommandWord(file_.Cell(0, row));
+  if (command == kCmdExecMsg) {
     battle.ShowBanner(file_.Cell(1, row), kEventBannerMs);
     return;
   }
@@ -286,28 +286,40 @@ void CStageScript::RunCommand(int row, BattleControl& battle, SceneHost& scenes)
     a_log("script: row %d names condition %d, outside 0 to %d", row, i, kScriptConditions - 1);
     return false;
   };
-  if (!std::strcmp(word, "MAN_ENABLE")) {
-    for (int i = 0; i < n.count; ++i)
-      if (on_map(v[i])) battle.EnableUnit(v[i]);
-  } else if (!std::strcmp(word, "MAN_ON")) {
-    if (n.count >= 2 && ValidCharacter(v[0]) && !on_map(v[0]) && position(v[1]))
-      battle.BringOn(v[0], v[1]);
-  } else if (!std::strcmp(word, "MAN_OFF")) {
-    for (int i = 0; i < n.count; ++i)
-      if (on_map(v[i])) battle.TakeOff(v[i]);
-  } else if (!std::strcmp(word, "MAN_WARP")) {
-    if (n.count >= 2 && on_map(v[0]) && position(v[1])) battle.Warp(v[0], v[1]);
-  } else if (!std::strcmp(word, "MAN_DATA")) {
-    // Two units never share a character: a character that is on the map takes no other.
-    if (n.count >= 2 && on_map(v[0]) && ValidCharacter(v[1]) && !on_map(v[1]))
-      battle.Transform(v[0], v[1], n.count >= 3 ? v[2] : 0);
-  } else if (!std::strcmp(word, "EVENT_ENABLE")) {
-    if (n.count >= 1 && condition(v[0])) battle.SetConditionEnabled(v[0], true);
-  } else if (!std::strcmp(word, "EVENT_DISABLE")) {
-    if (n.count >= 1 && condition(v[0])) battle.SetConditionEnabled(v[0], false);
-  } else if (!std::strcmp(word, "TALK_EVENT")) {
-    if (n.count >= 1) scenes.PlayTalkScene(stage_, v[0]);
-  } else if (!std::strcmp(word, "HATE_CLEAR")) {
-    if (n.count >= 1 && on_map(v[0])) battle.ClearHate(v[0]);
+  switch (command) {
+    case kCmdManEnable:
+      for (int i = 0; i < n.count; ++i)
+        if (on_map(v[i])) battle.EnableUnit(v[i]);
+      break;
+    case kCmdManOn:
+      if (n.count >= 2 && ValidCharacter(v[0]) && !on_map(v[0]) && position(v[1]))
+        battle.BringOn(v[0], v[1]);
+      break;
+    case kCmdManOff:
+      for (int i = 0; i < n.count; ++i)
+        if (on_map(v[i])) battle.TakeOff(v[i]);
+      break;
+    case kCmdManWarp:
+      if (n.count >= 2 && on_map(v[0]) && position(v[1])) battle.Warp(v[0], v[1]);
+      break;
+    case kCmdManData:
+      // Two units never share a character: a character that is on the map takes no other.
+      if (n.count >= 2 && on_map(v[0]) && ValidCharacter(v[1]) && !on_map(v[1]))
+        battle.Transform(v[0], v[1], n.count >= 3 ? v[2] : 0);
+      break;
+    case kCmdEventEnable:
+      if (n.count >= 1 && condition(v[0])) battle.SetConditionEnabled(v[0], true);
+      break;
+    case kCmdEventDisable:
+      if (n.count >= 1 && condition(v[0])) battle.SetConditionEnabled(v[0], false);
+      break;
+    case kCmdTalkEvent:
+      if (n.count >= 1) scenes.PlayTalkScene(stage_, v[0]);
+      break;
+    case kCmdHateClear:
+      if (n.count >= 1 && on_map(v[0])) battle.ClearHate(v[0]);
+      break;
+    default:
+      break;
   }
 }

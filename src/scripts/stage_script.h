@@ -38,6 +38,25 @@ enum ConditionType {
 enum ConditionKind { kKindPercent, kKindRemainder, kKindValue, kConditionKinds };
 enum ConditionOperator { kOpGreater, kOpLess, kOpEqual, kConditionOperators };
 
+// The command words of the command blocks.
+enum CommandWord {
+  kCmdNone = -1,
+  kCmdManEnable,
+  kCmdManOn,
+  kCmdManOff,
+  kCmdManWarp,
+  kCmdManData,
+  kCmdEventEnable,
+  kCmdEventDisable,
+  kCmdTalkEvent,
+  kCmdHateClear,
+  kCmdExecMsg,
+  kCommandWords
+};
+// The command a cell names, or kCmdNone.
+int MatchCommandWord(const char* cell);
+const char* CommandWordText(int command);
+
 const char* ConditionTypeName(int type);  // "ATTACK" .. "ALIVE_OR", "" for none
 const char* ConditionKindName(int kind);
 const char* ConditionOperatorName(int op);

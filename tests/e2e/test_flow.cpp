@@ -2,6 +2,9 @@
 // by scripts on the real program in headless mode.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,17 @@ TEST(Flow, CloseRequestOnEachScreen) {
   }
 }
 
+// The title shows no cursor: nothing in it can be clicked. The start menu draws it where the
+// mouse is, over the point the title is looked at.
+TEST(Flow, TitleHidesTheCursor) {
+  Game game;
+  auto run = game.Play("wait 100\nmove 995 5\nwait 50\nshot menu.png\n" + std::string(kToTitle) +
+                       "move 995 5\nwait 50\nshot title.png\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(game.ShotColour("menu.png", kStartMenu), kStartMenu.colour);
+  EXPECT_EQ(game.ShotColour("title.png", kStartMenu), game.TitleColour());
+}
+
 // The title is skipped by Esc, Enter or a click; the first deployment is then on show.
 TEST(Flow, TitleIsSkippedByEscEnterOrAClick) {
   for (const char* skip : {"key Esc\n", "key Enter\n", "click 300 300\n"}) {
@@ -249,6 +263,88 @@ TEST(Flow, SlotRowKeepsTheLargestMoneyClearOfTheDate) {
   EXPECT_EQ(white(428, 444), 0);
   EXPECT_GT(white(444, 524), 60);  // ten characters of 8 pixels
   EXPECT_EQ(white(524, 540), 0);
+}
+
+// The game folder's folders without write permission (for a user), or the command in a
+// read-only bind mount of the game folder (for root, who may write anyway). Empty when neither
+// makes the folder read-only here.
+std::string ReadOnly(Game& game, const std::string& command) {
+  namespace fs = std::filesystem;
+  const fs::path folder = game.dir / "game";
+  if (geteuid() != 0) {
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::end(it); ++it)
+      if (it->is_directory() && !it->is_symlink())
+        fs::permissions(it->path(),
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+    return command;
+  }
+  const std::string quoted = jwtest::Quote(folder.string());
+  const std::string probe = "unshare -m sh -c " +
+                            jwtest::Quote("mount --bind -o ro " + quoted + " " + quoted +
+                                          " && ! touch " + quoted + "/probe") +
+                            " 2>/dev/null";
+  if (jwtest::Run(probe).status != 0) return "";
+  return "unshare -m sh -c " +
+         jwtest::Quote("mount --bind -o ro " + quoted + " " + quoted + " && " + command);
+}
+
+// Gives the folders their write permission back, so that the test's folder can be removed.
+void Writable(Game& game) {
+  namespace fs = std::filesystem;
+  const fs::path folder = game.dir / "game";
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::end(it); ++it)
+    if (it->is_directory() && !it->is_symlink())
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A read-only game folder plays: the save, the unlock flags, the log and the frame-size caches
+// go to the user's folders, the save loads again, and nothing is written in the game folder.
+TEST(Flow, ReadOnlyGameFolderKeepsThePlayersFilesInTheUsersFolders) {
+  Game game;
+  const std::string env = "XDG_DATA_HOME=" + jwtest::Quote((game.dir / "data").string()) +
+                          " XDG_CACHE_HOME=" + jwtest::Quote((game.dir / "cache").string()) + " ";
+  const std::string to_map =
+      std::string(kToTitle) + kTitleToDeployment + kDeploymentToPrologue + kPrologueToMap;
+  // Every file below the game folder, to see that the runs add nothing there.
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::recursive_directory_iterator(game.dir / "game"))
+      names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  const std::string first = ReadOnly(game, env + game.Command(to_map + "close\nwait 100\n"));
+  if (first.empty()) {
+    Writable(game);
+    GTEST_SKIP() << "no way to make a folder read-only here (root without mount namespaces)";
+  }
+  auto run = jwtest::Run("cd " + jwtest::Quote(game.dir.str()) + " && " + first);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::filesystem::path data = game.dir / "data/jadeway", cache = game.dir / "cache/jadeway";
+  EXPECT_TRUE(std::filesystem::exists(data / "save/jadeway00.sav"));
+  EXPECT_TRUE(std::filesystem::exists(data / "effect/snd/parlo.wav"));
+  int caches = 0;
+  if (std::filesystem::exists(cache))
+    for (auto& e : std::filesystem::recursive_directory_iterator(cache))
+      caches += e.path().extension() == ".ch1";
+  EXPECT_GT(caches, 0);
+
+  // What an interrupted save left is cleared (and logged) there; the save loads: the map opens.
+  jwtest::WriteFile(data / "save/jadeway01.sav.Ab12Cd", "");
+  run = jwtest::Run("cd " + jwtest::Quote(game.dir.str()) + " && " +
+                    ReadOnly(game, env + game.Command(std::string("wait 100\n") + kLoadGame +
+                                                      "wait 50\nclick 500 237\nclick 435 528\n"
+                                                      "wait 50\nshot map.png\nquit\n")));
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(game.ShotColour("map.png", kWorldMap), kWorldMap.colour);
+  EXPECT_FALSE(std::filesystem::exists(data / "save/jadeway01.sav.Ab12Cd"));
+  EXPECT_NE(jwtest::ReadFile(data / "log.txt").find("jadeway01.sav.Ab12Cd"), std::string::npos);
+  Writable(game);
+  EXPECT_EQ(listing(), before);
 }
 
 TEST(Flow, RecordedRunReplaysToTheSameShots) {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "a_lib/a_file.h"
+
 namespace fuzz {
 
 // A scratch folder for the whole run, removed at exit (never destroyed itself, so that the
@@ -31,6 +33,12 @@ inline void WriteBytes(const std::string& path, const void* data, size_t size) {
   if (!out) std::abort();
   if (size && std::fwrite(data, 1, size, out) != size) std::abort();
   std::fclose(out);
+}
+
+// Writes `size` bytes to the game path `path`, making its folders first.
+inline void WriteGameFile(const char* path, const void* data, size_t size) {
+  if (MakeDirs(path) != 1) std::abort();
+  WriteBytes(HostPath(path), data, size);
 }
 
 inline void Check(bool ok) {

@@ -1,7 +1,7 @@
-// The save reader over arbitrary bytes. The first byte chooses how the rest reaches it: as the
-// slot's archive file itself, or as the entry of a real archive (cut or padded with zeros to
-// the size of a save), so that the check and the repairs of a load see every value. Whatever
-// the load takes leaves every index in range.
+// A save image over arbitrary bytes, checked and taken in memory as a load takes it after
+// reading the archive (the input is cut or padded with zeros to the size of an image). The
+// seed is a real save, made at build time. Whatever the load takes leaves every index in range
+// and passes the load's own check again.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,45 +9,62 @@
 #include <cstring>
 #include <memory>
 
-#include "a_lib/a_file.h"
 #include "campaign/savegame.h"
 #include "fuzz_files.h"
+#include "save_fixture.h"
 
 namespace {
 
 void Setup() {
   static bool done = [] {
     fuzz::Check(chdir(fuzz::Folder().c_str()) == 0);
-    fuzz::Check(MakeDirs("save\\x") == 1);
-    allocate_tables();
+    fuzz::LoadSaveFixture();
     return true;
   }();
   (void)done;
 }
 
+void CheckBag(const BagEntry* bag) {
+  for (int k = 0; k < kBagEntries; ++k) {
+    if (bag[k].number < 0) continue;
+    fuzz::Check(ValidItem(bag[k].kind, bag[k].number));
+    const int count = CTools::Mask(bag[k].count);
+    fuzz::Check(count >= 1 && count <= kStackMax);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
   Setup();
-  const std::string archive = fuzz::Folder() + "/save/jadeway00.sav";
-  if (data[0] & 1) {
-    auto image = std::make_unique<SaveImage>();
-    std::memset(image.get(), 0, sizeof(SaveImage));
-    std::memcpy(image.get(), data + 1, std::min(size - 1, sizeof(SaveImage)));
-    const std::string entry = fuzz::Folder() + "/entry.bin";
-    fuzz::WriteBytes(entry, image.get(), sizeof(SaveImage));
-    fuzz::Check(WriteArchive(archive.c_str(), "jadewayXX.000", entry.c_str()) == 1);
-  } else {
-    fuzz::WriteBytes(archive, data + 1, size - 1);
-  }
-  if (load_game(0)) {
-    for (const auto& city : gameState.city_members)
-      for (int32_t c : city) fuzz::Check(c >= -1 && c < kRosterSlots);
-    for (int32_t e : gameState.items.equipment_bag)
-      fuzz::Check(e == -1 || UsedInstance(gameState.items, e) != nullptr);
-  }
-  SaveSlotInfo infos[kSaveSlots];
-  read_slot_infos(infos);
+  static SaveImage* image = new SaveImage;
+  std::memset(image, 0, sizeof(SaveImage));
+  if (size) std::memcpy(image, data, std::min(size, sizeof(SaveImage)));
+  if (!LoadSaveImage(*image, 3, "fuzz")) return 0;
+
+  const ItemHoldings& items = gameState.items;
+  for (const auto& city : gameState.city_members)
+    for (int32_t c : city) {
+      fuzz::Check(c >= -1 && c < kRosterSlots);
+      if (c < 0) continue;
+      for (int32_t k : roster[c].skills) fuzz::Check(k >= -1 && k < kSkillSlots);
+      for (int32_t k : roster[c].battleSkills) fuzz::Check(k == -1 || characters.KnowsSkill(c, k));
+      for (int slot = 0; slot < kManEquipSlots; ++slot) {
+        const int i = roster[c].equip[slot];
+        if (i == -1) continue;
+        const EquipRecord* piece = UsedInstance(items, i);
+        fuzz::Check(piece != nullptr && SlotOfType(piece->type) == slot);
+      }
+    }
+  for (int32_t e : items.equipment_bag) fuzz::Check(e == -1 || UsedInstance(items, e) != nullptr);
+  CheckBag(items.medicine_bag);
+  CheckBag(items.book_bag);
+  CheckBag(items.material_bag);
+
+  // What the load took is saved as it is: the saved image must load again.
+  std::memcpy(&image->game, &gameState, sizeof gameState);
+  std::memcpy(image->roster, roster, sizeof roster);
+  std::memcpy(&image->achievements, &achievementState, sizeof achievementState);
+  fuzz::Check(CheckSaveImage(*image, EquipmentTypeCount(), nullptr) == 0);
   return 0;
 }

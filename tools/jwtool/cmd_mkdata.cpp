@@ -92,7 +92,8 @@ int MkDataCommand(const Args& args) {
   bool ok = MakeTables(data, &error) && MakeCharacters(data, &error) && MakeItems(data, &error) &&
             MakeSkills(data, &error) && MakeStageGround(data, &error) && MakeLevels(data, &error) &&
             MakeRange(data, &error) && MakeQuests(data, &error) && MakeAchievements(data, &error) &&
-            MakePictures(data, &error) && MakeSequences(data, &error) &&
+            MakeWorld(data, &error) && MakePictures(data, &error) && MakeSequences(data, &error) &&
+            MakePortraits(data, &error) && MakeTalkPictures(data, &error) &&
             MakeMenuPictures(data, &error) && MakeFonts(data, &error) &&
             (!audio || MakeAudio(data, &error)) && PackFolders(data.stage, &error) &&
             Install(data.stage, out, &error);

@@ -58,6 +58,12 @@ bool MakeLevels(MkData& data, std::string* error);  // the level tables (mkdata_
 bool MakeRange(MkData& data, std::string* error);   // the range table (mkdata_range.cpp)
 bool MakePictures(MkData& data, std::string* error);
 bool MakeSequences(MkData& data, std::string* error);  // eventpic\title (mkdata_sequences.cpp)
+// The talk portraits and their table, from portraits.txt (mkdata_portraits.cpp).
+bool MakePortraits(MkData& data, std::string* error);
+// The talk frames, the talk backgrounds and the event pictures (mkdata_talk.cpp).
+bool MakeTalkPictures(MkData& data, std::string* error);
+// Frames of eventpic\plus_event; each has its sound snd\event%.2d.wav.
+constexpr int kEventPictures = 2;
 // The pictures of the start menu, the slot screen and the loading screen (mkdata_startmenu.cpp).
 bool MakeMenuPictures(MkData& data, std::string* error);
 bool MakeFonts(MkData& data, std::string* error);
@@ -70,6 +76,8 @@ bool MakeStageGround(MkData& data, std::string* error);
 bool MakeQuests(MkData& data, std::string* error);
 // The achievement table from achievements.txt (mkdata_achievements.cpp).
 bool MakeAchievements(MkData& data, std::string* error);
+// The node table and the distance table of the world map from world.txt (mkdata_world.cpp).
+bool MakeWorld(MkData& data, std::string* error);
 
 // Whether a game file must stay a loose file on disk: music and effect sounds are read from
 // disk only, and so are files of the game folder itself.
