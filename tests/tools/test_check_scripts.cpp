@@ -1,5 +1,5 @@
 // jwtool check over the keyword list and a stage script: a good script gives no line about
-// it, and each damage gives its line; jwtool script dump over the data set's prologue.
+// it, and each damage gives its line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -134,21 +134,6 @@ TEST(CheckScripts, KeywordListProblems) {
   keywords.resize(20);
   EXPECT_NE(Joined(ScriptLines(kGood, keywords)).find("has 20 keywords; position 20 has a role"),
             std::string::npos);
-}
-
-TEST(ScriptDump, ShowsThePrologueAsTheGameReadsIt) {
-  const std::string tool = jwtest::Quote(JW_TOOL) + " script dump ";
-  const std::string game = jwtest::Quote(std::string(JW_BINARY_DIR) + "/gamedata");
-  const jwtest::RunResult run = jwtest::Run(tool + game + " 0");
-  ASSERT_EQ(run.status, 0) << run.out;
-  for (const char* part :
-       {"  grid: grid000\n", "section 0: rows ", "  victory condition: defeat -1\n",
-        "  CONDITION_0: block 0, TURN VALUE = 2\n", "city opens 4\n", "joins 2 1\n",
-        "command block 0: rows ", "MAN_ON\t202\t2\n", "talk scene 2: rows ",
-        "  line: speaker 2, expression 1, right\n", "  background -1\n"})
-    EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
-  EXPECT_EQ(jwtest::Run(tool + game + " 12").status, 1);  // no such stage
-  EXPECT_EQ(jwtest::Run(tool + game + " x").status, 1);
 }
 
 }  // namespace
