@@ -180,7 +180,10 @@ class ScriptCheck {
     if (!std::filesystem::is_directory(folder_.Path("snd"))) return;
     char sound[32];
     std::snprintf(sound, sizeof sound, "snd\\event%.2d.wav", e);
-    if (!Readable(folder_, sound)) Add(row, column, std::string(sound) + " is missing");
+    // A folder built without sounds (mkdata --no-audio) has no snd\ at all.
+    std::error_code ec;
+    if (fs::is_directory(folder_.Path("snd"), ec) && !Readable(folder_, sound))
+      Add(row, column, std::string(sound) + " is missing");
   }
   // Requires `wanted` numbers after the keyword.
   bool Needs(int row, const ScriptNumbers& n, int wanted) {
