@@ -1,12 +1,10 @@
 // The talk scene player.
 #include "scripts/talk_player.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "a_lib/a_dsound.h"
 #include "a_lib/a_util.h"
-#include "newlib/CExecl.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
 #include "newlib/fonts.h"
@@ -14,6 +12,7 @@
 #include "newlib/text.h"
 #include "platform/platform.h"
 #include "rules/character.h"
+#include "scripts/stage_script.h"
 
 namespace {
 
@@ -301,10 +300,8 @@ void PlayTalkScene(const TalkScene& scene, TalkView* view) {
 }
 
 void PlayTalkScene(int stage, int n, TalkView* view) {
-  char path[48];
-  std::snprintf(path, sizeof path, "stage\\%.3d\\script%.3d.txt", stage, stage);
-  CExecl script;
-  script.Open(path);
+  ScriptFile script;
+  script.Open(ScriptPath(stage).c_str());
   auto scene = std::make_unique<TalkScene>();
   ReadTalkBlock(script, n, scene.get());
   PlayTalkScene(*scene, view);

@@ -51,13 +51,6 @@ bool FixedWord(const char* text) {
   return false;
 }
 
-bool Readable(const GameFolder& folder, const std::string& path) {
-  a_file file;
-  if (!file.OpenRO(folder.Path(path).c_str())) return false;
-  file.Close();
-  return true;
-}
-
 // The skill numbers that have a row in the two skill tables.
 std::set<int> SkillNumbers(const GameFolder& folder) {
   std::set<int> skills;
@@ -503,6 +496,15 @@ void CheckKeywordList(const GameFolder& folder, CheckReport* report) {
     }
 }
 
+}  // namespace
+
+bool Readable(const GameFolder& folder, const std::string& path) {
+  a_file file;
+  if (!file.OpenRO(folder.Path(path).c_str())) return false;
+  file.Close();
+  return true;
+}
+
 // The stages of the folder: "stage\NNN" folders and "stage\NNN.apkg" packages.
 std::set<int> Stages(const GameFolder& folder) {
   std::set<int> stages;
@@ -515,8 +517,6 @@ std::set<int> Stages(const GameFolder& folder) {
   }
   return stages;
 }
-
-}  // namespace
 
 void CheckScripts(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report) {
   CheckKeywordList(folder, report);
