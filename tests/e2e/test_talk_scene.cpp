@@ -80,6 +80,7 @@ TEST(DataSet, TalkSceneDrawsTheCastOverABackground) {
   characters.LoadRoster();
   LoadTalkHeads();
   // A bandit of the prologue, as the stage's characters come in with the battle.
+  roster[200].inUse = 1;
   std::strcpy(roster[200].name, Big5("山匪").c_str());
   roster[200].head = 90;
 
