@@ -80,7 +80,35 @@ int LastBackslash(const char* path) {
   return last;
 }
 
+struct PlayerFolders {
+  std::string data, cache;
+};
+PlayerFolders player_folders;
+
+bool StartsWithNoCase(const std::string& text, const char* start) {
+  const size_t n = std::strlen(start);
+  return text.size() >= n && EqualNoCase(text.substr(0, n).c_str(), start);
+}
+
+// The player's folder a relative host path of the game folder belongs in, or null for a path
+// that stays in the game folder.
+const std::string* PlayerFolder(const std::string& host) {
+  if (host.empty() || host[0] == '/') return nullptr;
+  if (!player_folders.data.empty() &&
+      (EqualNoCase(host.c_str(), "save") || StartsWithNoCase(host, "save/") ||
+       StartsWithNoCase(host, "effect/snd/parlo.") || EqualNoCase(host.c_str(), "log.txt")))
+    return &player_folders.data;
+  if (!player_folders.cache.empty() && host.size() > 4 &&
+      EqualNoCase(host.substr(host.size() - 4).c_str(), ".ch1"))
+    return &player_folders.cache;
+  return nullptr;
+}
+
 }  // namespace
+
+void SetPlayerFolders(const std::string& data, const std::string& cache) {
+  player_folders = PlayerFolders{data, cache};
+}
 
 std::string HostPath(const char* path) {
   std::string host;
@@ -94,6 +122,7 @@ std::string HostPath(const char* path) {
     }
     host += *p == '\\' ? '/' : *p;
   }
+  if (const std::string* folder = PlayerFolder(host)) host = *folder + "/" + host;
   if (host.empty() || Exists(host)) return host;
   return ResolveNoCase(host);
 }
@@ -104,19 +133,17 @@ bool FileExists(const char* path) {
 
 int MakeDirs(const char* path) {
   if (!path) return 0;
+  // The folders of the host path, so that a file kept in a player's folder gets them there.
+  const std::string host = HostPath(path);
   int ok = 1;
-  for (int i = 0; path[i]; ++i) {
-    if (IsLeadByte(path[i]) && path[i + 1]) {
-      ++i;
+  for (size_t i = 1; i < host.size(); ++i) {
+    if (host[i] != '/' || host[i - 1] == '/') continue;
+    const std::string folder = host.substr(0, i);
+    if (plat::files::Named(folder)) {
+      if (!plat::files::IsFolder(folder)) ok = 0;  // a file stands where the folder must be
       continue;
     }
-    if ((path[i] != '\\' && path[i] != '/') || i == 0) continue;
-    std::string host = HostPath(std::string(path, i).c_str());
-    if (plat::files::Named(host)) {
-      if (!plat::files::IsFolder(host)) ok = 0;  // a file stands where the folder must be
-      continue;
-    }
-    if (!plat::files::MakeFolder(host)) ok = 0;
+    if (!plat::files::MakeFolder(folder)) ok = 0;
   }
   return ok;
 }

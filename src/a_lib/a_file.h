@@ -51,6 +51,13 @@ int a_open_files();
 // without regard to the case of a..z. Absolute host paths and slashes are accepted as well.
 std::string HostPath(const char* path);
 
+// Where the player's own files go. A game folder that cannot be written (an installed copy)
+// still plays: with folders set here, HostPath maps the saves ("save\"), the unlock flags
+// ("effect\snd\parlo.*") and the log ("log.txt") into `data` and the frame-size caches
+// (".ch1") into `cache`, keeping their game paths below them. Empty folders (the default) keep
+// every file in the game folder.
+void SetPlayerFolders(const std::string& data, const std::string& cache);
+
 bool FileExists(const char* path);
 // Creates every folder named along the path (each prefix that ends before a separator);
 // returns 1 when they all exist afterwards.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "a_lib/a_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -185,7 +186,7 @@ void a_thread_ended() {
 }
 
 void a_log(const char* format, ...) {
-  FILE* log = std::fopen("log.txt", "a");
+  FILE* log = std::fopen(HostPath("log.txt").c_str(), "a");
   if (!log) return;
   va_list args;
   va_start(args, format);

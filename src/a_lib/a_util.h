@@ -32,7 +32,8 @@ void a_alloc_fail_next(int count);
 void a_thread_started();
 void a_thread_ended();
 
-// Appends the expanded format and a line feed to "log.txt" in the current folder.
+// Appends the expanded format and a line feed to "log.txt" in the current folder (the player's
+// data folder when one is set, SetPlayerFolders).
 void a_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A spin lock with a short label; never gives up.

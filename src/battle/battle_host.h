@@ -97,8 +97,9 @@ class BattleControl {
   virtual bool RecordJoin(int character) = 0;
   // Adds a gained item to the battle's rewards (GainItem of the treasure rules).
   virtual void GainItem(const ItemReward& item) = 0;
-  // Random loot within a budget from the listed loot tables; the items are gained.
-  virtual void RandomLoot(int budget, const int* tables, int count) = 0;
+  // Random loot within a budget from the listed loot tables; the items are gained and
+  // returned, for the reward window.
+  virtual std::vector<ItemReward> RandomLoot(int budget, const int* tables, int count) = 0;
 };
 
 class SceneHost;
@@ -137,7 +138,8 @@ class SceneHost {
   virtual void ShowResultPicture(int victory) = 0;
   // The conditions window at battle start (popup kind 4).
   virtual void ShowConditions(const StageHeader& header) = 0;
-  // The level-up window (popup kind 5) for the characters that rose a level.
+  // The level-up window (popup kind 5) for the characters that reached a new level; the battle
+  // raises their levels when it returns.
   virtual void ShowLevelUps(const std::vector<int>& characters) = 0;
   // The ending picture sequence 0..2, and the expansion ending.
   virtual void PlayEnding(int ending) = 0;
@@ -158,10 +160,17 @@ class CampaignHooks {
   virtual void SetUnlock(int flag) = 0;  // sets and writes the record
   // A city opens on the world map (keyword 36); false when it was open.
   virtual bool OpenCity(int city) = 0;
+  // The name of a world-map node, for the announcement of a city opening.
+  virtual std::string NodeName(int node) const = 0;
   // The after-battle campaign steps: the stores restock, the quest rules run, the game is
   // saved into the current slot; the world map view centres on a node.
   virtual void RestockStores() = 0;
   virtual void RunQuestRules() = 0;
   virtual void SaveCurrentSlot() = 0;
   virtual void CentreOnNode(int node) = 0;
+  // A slot chosen for loading in the system window during a battle: read and checked now
+  // (false: it cannot be loaded and the battle goes on), loaded by LoadChosenSlot when the
+  // battle has finished. A campaign without saves refuses every slot.
+  virtual bool ChooseSlotToLoad(int /*slot*/) { return false; }
+  virtual void LoadChosenSlot() {}
 };

@@ -201,7 +201,7 @@ int HeightFactor(int a, int t) {
   const BattleUnit* ua = UsedUnit(a);
   const BattleUnit* ut = UsedUnit(t);
   if (!ua || !ut) return 0;
-  const int w = UnitWeaponKind(a);
+  const int w = WornWeaponPose(a);
   const bool near = std::max(std::abs(ua->x - ut->x), std::abs(ua->y - ut->y)) <= 1;
   const int base = w == kWeaponFist    ? (near ? 100 : 80)
                    : w == kWeaponSword ? 90

@@ -146,9 +146,14 @@ int UnitWeaponKind(int u) {
   const BattleUnit* unit = UsedUnit(u);
   if (!unit) return 0;
   if (unit->side != kSideOurs) return std::clamp<int32_t>(unit->weaponKind, 0, kWeaponKinds - 1);
-  const ManRecord& man = roster[unit->character];
-  if (man.bodyKind >= 2 || !heldItems) return 0;
-  const EquipRecord* weapon = UsedInstance(*heldItems, man.equip[0]);
+  if (roster[unit->character].bodyKind >= 2) return 0;
+  return WornWeaponPose(u);
+}
+
+int WornWeaponPose(int u) {
+  const BattleUnit* unit = UsedUnit(u);
+  if (!unit || !heldItems) return 0;
+  const EquipRecord* weapon = UsedInstance(*heldItems, roster[unit->character].equip[0]);
   return weapon ? std::max(WeaponPose(weapon->type), 0) : 0;
 }
 

@@ -130,6 +130,9 @@ int UnitAt(int cell);
 // The weapon kind 0..2 of a unit: our side's from the equipped weapon (0 without one and for
 // body kinds 2 and up), the others' from their battle setup.
 int UnitWeaponKind(int u);
+// The pose 0..2 of the weapon the unit's character wears, whatever its side and body; 0 (fists)
+// when it wears none.
+int WornWeaponPose(int u);
 // The radius of the square a character covers: body kind div 2, with kinds kept to 0..5.
 int BodyRadius(int character);
 

@@ -11,3 +11,10 @@ struct FlowState {
 };
 
 extern FlowState flow;
+
+// The start menu's leave, from wherever the game is: the campaign and the outer loop end and
+// the program stops.
+void leave_game();
+// The system window's end on the world map: the campaign is saved into its slot and left, back
+// to the start menu. Returns 1 when the save was written (0 leaves all the same).
+int end_campaign();

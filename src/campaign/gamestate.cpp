@@ -5,12 +5,20 @@
 #include <cstring>
 
 #include "a_lib/a_util.h"
+#include "battle/effect_table.h"
+#include "battle/treasure.h"
+#include "campaign/achievements.h"
 #include "campaign/flow.h"
+#include "campaign/quests.h"
 #include "campaign/savegame.h"
+#include "campaign/stores.h"
+#include "campaign/world.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/gametext.h"
 #include "rules/skills.h"
+#include "scripts/keywords.h"
+#include "scripts/talk.h"
 
 CampaignPictures campaignPictures;
 
@@ -78,12 +86,15 @@ void allocate_tables() {
   SetOptions();
   SetDay(0);
   SetMoney(0);
-  SetCollection(achievementState.equipmentCollected, nullptr);
+  SetCollection(achievementState.equipmentCollected,
+                [](int trigger) { check_achievements(trigger); });
+  SetStoreAchievementCheck([](int trigger) { check_achievements(trigger); });
   attributes.SetItems(&gameState.items);
 }
 
 void free_tables() {
   SetCollection(nullptr, nullptr);
+  SetStoreAchievementCheck(nullptr);
   attributes.SetItems(nullptr);
 }
 
@@ -97,12 +108,20 @@ void load_game_data() {
   skills.LoadSkillBooks();
   LoadRecipes();
   LoadMaterials();
+  LoadLootTables();
+  skills.SetEquipReach(InstanceReachBonus);
+  load_achievements();
 
   ClearHoldings();
 
   LoadLevelTables();
   load_status_table();
   load_hint_texts();
+  LoadEffectTable();
+  load_quests();
+  LoadKeywords();
+  load_map_nodes();
+  LoadTalkHeads();
 
   flow.selected_stage = -1;
   read_unlock_flags();
@@ -112,6 +131,12 @@ void new_game() {
   ClearCities();
   gameState.city_members[kStartCity][0] = 0;
   roster[0].joined = 1;
+
+  // The statistics are cleared before the starting equipment is made, so that its pieces
+  // count as collected.
+  std::memset(&achievementState, 0, sizeof achievementState);
+  for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
+  RollStores();
 
   for (int t : kStartEquipment) {
     const int i = NewInstance(gameState.items, t);
@@ -132,8 +157,6 @@ void new_game() {
   std::memset(gameState.stageTexts, 0, sizeof gameState.stageTexts);
   std::fill(std::begin(gameState.box_opened), std::end(gameState.box_opened), 0);
   std::fill(std::begin(gameState.event_seen), std::end(gameState.event_seen), 0);
-  std::memset(&achievementState, 0, sizeof achievementState);
-  for (int k : kStartSkills) achievementState.skillLearned[k] = 1;
 }
 
 void load_campaign_pictures() {

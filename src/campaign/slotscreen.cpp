@@ -1,7 +1,11 @@
 #include "campaign/slotscreen.h"
 
+#include <algorithm>
+
 #include "a_lib/a_dsound.h"
+#include "campaign/flow.h"
 #include "campaign/gamestate.h"
+#include "newlib/CExecl.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
 #include "newlib/fonts.h"
@@ -20,8 +24,10 @@ constexpr int kRowSound = 2;    // a row selected
 constexpr int kPanelX = 228, kPanelY = 180;
 constexpr int kNewGameOffset = 28;
 constexpr int kRowTop = 41, kRowStep = 36, kRowHeight = 32, kRowLeft = 63, kRowRight = 532;
-constexpr int kLabelX = 84, kYearRight = 196, kSeasonX = 226, kDayX = 260, kMoneyX = 385,
-              kDateX = 416;
+constexpr int kLabelX = 84, kYearRight = 196, kSeasonX = 226, kDayX = 260;
+// The money ends at kMoneyRight, so that its largest value (seven digits) stays clear of the
+// day; the date starts a gap after it and is cut to the bytes that fit before the row's end.
+constexpr int kMoneyRight = 428, kDateX = 444, kDateRight = kRowRight - 8;
 constexpr int kConfirmX = 157, kCancelX = 307, kButtonsY = 333;
 // The selection frame lies two pixels around the row.
 constexpr int kFrameMargin = 2;
@@ -69,6 +75,7 @@ struct SlotScreen {
                RowY(selected) - kFrameMargin);
     ctext.SetFont(GameFont(kFontFix16));
     const int cell = ctext.Font() ? ctext.Font()->cell : 16;
+    const int half = std::max(cell / 2, 1);  // the width of a byte
     for (int row = 0; row < kSaveSlots; ++row) {
       const int y = RowY(row) + (kRowHeight - cell) / 2;
       const int colour = row == selected ? kYellow : kWhite;
@@ -78,13 +85,19 @@ struct SlotScreen {
       const SlotRowTexts t = slot_row_texts(infos[row]);
       ctext.ScreenTextShadow(t.label.c_str(), kPanelX + kLabelX, y, t.plus_label ? kRed : colour,
                              kShadow);
-      const int year_width = static_cast<int>(t.year.size()) * (cell / 2);
-      ctext.ScreenTextShadow(t.year.c_str(), kPanelX + kYearRight - year_width, y, colour, kShadow);
+      const auto width = [&](const std::string& text) {
+        return static_cast<int>(text.size()) * half;
+      };
+      ctext.ScreenTextShadow(t.year.c_str(), kPanelX + kYearRight - width(t.year), y, colour,
+                             kShadow);
       ctext.ScreenTextShadow(t.season.c_str(), kPanelX + kSeasonX, y, colour, kShadow);
       ctext.ScreenTextShadow(std::to_string(t.day).c_str(), kPanelX + kDayX, y, colour, kShadow);
-      ctext.ScreenTextShadow(std::to_string(t.money).c_str(), kPanelX + kMoneyX, y, colour,
+      const std::string money = std::to_string(t.money);
+      ctext.ScreenTextShadow(money.c_str(), kPanelX + kMoneyRight - width(money), y, colour,
                              kShadow);
-      ctext.ScreenTextShadow(t.date.c_str(), kPanelX + kDateX, y, colour, kShadow);
+      char date[kSaveDateBytes];
+      CopyField(date, std::min((kDateRight - kDateX) / half + 1, kSaveDateBytes), t.date.c_str());
+      ctext.ScreenTextShadow(date, kPanelX + kDateX, y, colour, kShadow);
     }
     DrawButton(&pics, &confirm, selected >= 0);
     DrawButton(&pics, &cancel, true);
@@ -107,8 +120,30 @@ struct SlotScreen {
     present.full_redraw = true;
   }
 
+  void Select(int row) {
+    sound.PlaySoundNumber(kRowSound);
+    selected = row;
+    present.full_redraw = true;
+  }
+
+  // Up and Down: the next row that can be chosen that way, not wrapping round; with no row
+  // selected, the first (Down) or the last (Up).
+  void Step(int step) {
+    int row = selected < 0 ? (step > 0 ? -1 : kSaveSlots) : selected;
+    for (row += step; row >= 0 && row < kSaveSlots; row += step) {
+      if (Selectable(row)) {
+        Select(row);
+        return;
+      }
+    }
+  }
+
   // One frame's input; the slot chosen, -1 cancelled, -2 still open.
   int Input() {
+    if (TakeCloseRequest()) {
+      leave_game();
+      return -1;
+    }
     if (window != kNoWindow) return WindowInput();
     if (input.left == kButtonHeld) {
       if (PressButton(&pics, &confirm, selected >= 0) || PressButton(&pics, &cancel, true)) {
@@ -118,20 +153,38 @@ struct SlotScreen {
       for (int row = 0; row < kSaveSlots; ++row) {
         const int top = RowY(row);
         if (PressRect(kPanelX + kRowLeft, top, kPanelX + kRowRight, top + kRowHeight - 1,
-                      Selectable(row))) {
-          sound.PlaySoundNumber(kRowSound);
-          selected = row;
-          present.full_redraw = true;
-        }
+                      Selectable(row)))
+          Select(row);
       }
       return -2;
     }
-    if (input.left != kButtonReleased) return -2;
+    if (input.left == kButtonUp) return KeyInput();
     const bool cancelled = ReleasedOnButton(&pics, &cancel);
     const bool confirmed = selected >= 0 && ReleasedOnButton(&pics, &confirm);
     ReleaseLatch();
     if (cancelled) return -1;
-    if (!confirmed) return -2;
+    return confirmed ? Confirm() : -2;
+  }
+
+  // Esc goes back, the digits 1 to 8 pick a row, Up and Down move, Enter confirms.
+  int KeyInput() {
+    if (KeyPressed(plat::VK_ESCAPE)) {
+      sound.PlaySoundNumber(kPointSound);
+      return -1;
+    }
+    if (KeyPressed(plat::VK_RETURN) && selected >= 0) {
+      sound.PlaySoundNumber(kPointSound);
+      return Confirm();
+    }
+    for (int row = 0; row < kSaveSlots; ++row)
+      if (KeyPressed('1' + row) && Selectable(row)) Select(row);
+    if (KeyPressed(plat::VK_UP)) Step(-1);
+    if (KeyPressed(plat::VK_DOWN)) Step(1);
+    return -2;
+  }
+
+  // The confirm button with a row selected.
+  int Confirm() {
     if (mode == 0) {
       if (!Occupied(selected)) return selected;
       Open(kOverwrite, 14);
@@ -148,6 +201,7 @@ struct SlotScreen {
     return selected;
   }
 
+  // The open window: its first button (yes, or the only one) or Enter, its second (no) or Esc.
   int WindowInput() {
     if (input.left == kButtonHeld) {
       const bool pressed = window == kOverwrite
@@ -156,10 +210,16 @@ struct SlotScreen {
       if (pressed) sound.PlaySoundNumber(kPointSound);
       return -2;
     }
-    if (input.left != kButtonReleased) return -2;
-    const bool first = ReleasedOnButton(&pics, window == kOverwrite ? &yes : &close);
-    const bool second = window == kOverwrite && ReleasedOnButton(&pics, &no);
-    ReleaseLatch();
+    bool first = false, second = false;
+    if (input.left == kButtonReleased) {
+      first = ReleasedOnButton(&pics, window == kOverwrite ? &yes : &close);
+      second = window == kOverwrite && ReleasedOnButton(&pics, &no);
+      ReleaseLatch();
+    } else {
+      first = KeyPressed(plat::VK_RETURN);
+      second = !first && KeyPressed(plat::VK_ESCAPE);
+      if (first || second) sound.PlaySoundNumber(kPointSound);
+    }
     if (window == kOverwrite && first) return selected;
     if (first || second) {
       window = kNoWindow;
@@ -204,6 +264,9 @@ int run_slot_screen(int mode) {
   InitButton(&s.close, kCloseX, kWindowButtonY, kCloseFace, 3, 0, 0);
 
   FlushInput();
+  for (int vk : {int{plat::VK_UP}, int{plat::VK_DOWN}, int{plat::VK_RETURN}, int{plat::VK_ESCAPE}})
+    KeyPressed(vk);
+  for (int row = 0; row < kSaveSlots; ++row) KeyPressed('1' + row);
   present.full_redraw = true;
   present.cursor_visible = true;
   present.cursor_frame = 0;

@@ -9,6 +9,9 @@
 // The slot 0..7 chosen, or -1 when cancelled. A new game's slot that holds a save, or a damaged
 // one, is only taken after the player agreed to overwrite it; a load is refused (and the screen
 // stays) for a save of the plus edition in the base edition and for a save that fails its check.
+// Keys: the digits 1 to 8 pick a row, Up and Down move between rows, Enter confirms and Esc goes
+// back; in its windows Enter is yes (or the only button) and Esc no. A close request of the
+// window leaves the game (leave_game) and gives -1.
 int run_slot_screen(int mode);
 
 // What a row shows of an existing slot.

@@ -17,7 +17,9 @@ struct TipList {
 // file gives no tips.
 void read_tips(TipList* tips);
 
-// The start menu: 0 new game, 1 load game, 2 exit. A data version other than kDataVersion
+// The start menu: 0 new game, 1 load game, 2 exit. Buttons are taken with the mouse, or with
+// Up and Down (the focused button drawn as hovered) and Enter; Esc and a close request of the
+// window give 2. A data version other than kDataVersion
 // ends the game (the flow's end requests and the box "Data Version Error") and gives 2. The
 // frame it leaves on the way out is also left in `snapshot` without the cursor, as the
 // backdrop of the slot screen.

@@ -1,18 +1,18 @@
 // Placeholder screens of the game flow, until the real ones replace them one by one. Each
 // placeholder screen draws a plain frame in its own colour with its title and a line that names
 // its keys (game texts 108 to 114, in the fonts of the set) and one box per choice, and is left
-// with the choice's key or a click on its box.
+// with the choice's key, a click on its box, or a close request of the window.
 #include <initializer_list>
 
 #include "a_lib/a_dsound.h"
 #include "campaign/flow.h"
-#include "rules/gametext.h"
 #include "main/screens.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"
 #include "newlib/input.h"
 #include "newlib/text.h"
 #include "platform/platform.h"
+#include "rules/gametext.h"
 
 namespace {
 
@@ -28,6 +28,9 @@ struct Texts {
 };
 
 constexpr uint16_t kTitleColour = 0x7F90, kTextColour = 0x7FFF, kShadow = 0;
+
+// What RunPlaceholder gives for a close request of the window.
+constexpr int kClosed = -100;
 
 constexpr int kBoxLeft = 384, kBoxTop = 240, kBoxWidth = 256, kBoxHeight = 40, kBoxStep = 52;
 
@@ -56,7 +59,7 @@ void Draw(uint16_t colour, Texts texts, std::initializer_list<Choice> choices) {
   }
 }
 
-// Runs the placeholder until a choice is taken and returns its result.
+// Runs the placeholder until a choice is taken and returns its result, or kClosed.
 int RunPlaceholder(uint16_t colour, Texts texts, std::initializer_list<Choice> choices) {
   FlushInput();
   for (const Choice& c : choices) plat::AsyncKeyState(c.key);  // forget earlier presses
@@ -64,6 +67,7 @@ int RunPlaceholder(uint16_t colour, Texts texts, std::initializer_list<Choice> c
   ClearDirty();
   for (;;) {
     PollInput();
+    if (TakeCloseRequest()) return kClosed;
     int i = 0;
     for (const Choice& c : choices) {
       a_rect r = BoxRect(i++);
@@ -83,11 +87,16 @@ int RunPlaceholder(uint16_t colour, Texts texts, std::initializer_list<Choice> c
 
 }  // namespace
 
-// World map: battle 1 (B), close the map without a battle (C), leave the campaign (Esc).
+// World map: battle 1 (B), close the map without a battle (C), leave the campaign (Esc). A close
+// request is the system window's end: the campaign is saved and left.
 int run_world_map() {
   flow.leave_campaign = false;
   int choice = RunPlaceholder(0x0200, {108, 109},
                               {{'B', 1, "B"}, {'C', -1, "C"}, {plat::VK_ESCAPE, -2, "Esc"}});
+  if (choice == kClosed) {
+    end_campaign();
+    return -1;
+  }
   if (choice == -2) {
     flow.leave_campaign = true;
     return -1;
@@ -95,19 +104,19 @@ int run_world_map() {
   return choice;
 }
 
-// Deployment: fight (Enter) or go back (Esc).
+// Deployment: fight (Enter) or go back (Esc); a close request leaves the game.
 int PrepareBattle(int, int) {
-  return RunPlaceholder(0x4000, {110, 111},
-                        {{plat::VK_RETURN, 1, "Enter"}, {plat::VK_ESCAPE, 0, "Esc"}});
+  int choice = RunPlaceholder(0x4000, {110, 111},
+                              {{plat::VK_RETURN, 1, "Enter"}, {plat::VK_ESCAPE, 0, "Esc"}});
+  if (choice != kClosed) return choice;
+  leave_game();
+  return 0;
 }
 
-// Battle: won (Enter), or the game ends (Q).
+// Battle: won (Enter), or the game ends (Q, or a close request).
 void RunBattle(int stage) {
   flow.leave_campaign = false;
   int choice = RunPlaceholder(stage == 0 ? 0x5000 : 0x6000, {stage == 0 ? 112 : 113, 114},
                               {{plat::VK_RETURN, 0, "Enter"}, {'Q', 1, "Q"}});
-  if (choice == 1) {
-    flow.leave_campaign = true;
-    flow.quit = true;
-  }
+  if (choice == 1 || choice == kClosed) leave_game();
 }

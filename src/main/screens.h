@@ -3,5 +3,5 @@
 #pragma once
 
 int run_world_map();                      // the stage chosen, or -1
-int PrepareBattle(int stage, int point);  // non-zero: fight
+int PrepareBattle(int stage, int point);  // non-zero: fight; 0: cancelled, no battle
 void RunBattle(int stage);

@@ -23,6 +23,7 @@
 #include "newlib/fonts.h"
 #include "newlib/graph.h"
 #include "newlib/tools.h"
+#include "platform/host_files.h"
 #include "platform/platform.h"
 #include "platform/record.h"
 #include "platform/script.h"
@@ -154,7 +155,9 @@ void StartUp() {
   flow.deployment_open = false;
 }
 
-void NewGame(int slot) {
+// A new game in the slot, up to the end of its first battle. False when its first deployment
+// was cancelled: the game goes back to the start menu.
+bool NewGame(int slot) {
   sound.SetEffectVolume(50);
   sound.SetMusicVolume(50);
   SelectFont("weibai20_5");
@@ -167,8 +170,12 @@ void NewGame(int slot) {
   new_game();
   load_campaign_pictures();
   flow.selected_stage = 0;
-  PrepareBattle(0, 0);
+  if (!PrepareBattle(0, 0)) {
+    free_campaign_pictures();
+    return false;
+  }
   RunBattle(0);
+  return true;
 }
 
 void Campaign() {
@@ -195,11 +202,24 @@ void OuterLoop() {
       if (!load_game(slot)) continue;
       load_campaign_pictures();
       flow.leave_campaign = false;
-    } else {
-      NewGame(slot);
+    } else if (!NewGame(slot)) {
+      continue;
     }
     Campaign();
   }
+}
+
+// A game folder that cannot be written (an installed copy) keeps the player's files in the
+// user's folders.
+void PlacePlayerFiles(const std::string& data) {
+  if (plat::files::CanWriteFolder(".")) return;
+  const std::string saves = plat::files::UserDataFolder(), caches = plat::files::UserCacheFolder();
+  SetPlayerFolders(saves, caches);
+  if (saves.empty())
+    std::fprintf(stderr,
+                 "jadeway: the game folder %s cannot be written and there is no user "
+                 "folder for the saves: nothing will be saved\n",
+                 data.c_str());
 }
 
 // Ends the program in order on Ctrl+C or kill, between two reads of input.
@@ -264,6 +284,7 @@ int RunJadeway(int argc, char** argv) {
                  settings.data.c_str(), version_file.c_str());
     return 1;
   }
+  PlacePlayerFiles(settings.data);
   if (tools.SingleInstance(kInstanceName)) {
     std::fprintf(stderr, "jadeway: the game is already running in %s\n", settings.data.c_str());
     return 1;

@@ -50,6 +50,9 @@ void ShowList(const DirtyList& list) {
 int64_t WindowProc(uint32_t message, uint64_t wParam, int64_t lParam) {
   switch (message) {
     case plat::WM_CLOSE:
+      // The screen on show answers it: nothing quits without the game's own order.
+      input.close_requested = true;
+      return 0;
     case plat::WM_DESTROY:
       plat::PostQuit(0);
       return 0;

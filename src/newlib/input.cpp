@@ -99,6 +99,16 @@ void FlushInput() {
   plat::AsyncKeyState(plat::VK_RBUTTON);
 }
 
+bool KeyPressed(int vk) {
+  return (plat::AsyncKeyState(vk) & 1) != 0;
+}
+
+bool TakeCloseRequest() {
+  const bool requested = input.close_requested;
+  input.close_requested = false;
+  return requested;
+}
+
 uint32_t Elapsed() {
   static const uint32_t first = plat::Ticks();
   return plat::Ticks() - first;

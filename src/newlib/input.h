@@ -25,14 +25,22 @@ struct InputState {
   int latch_x = -1, latch_y = -1;  // the latched widget's corner, -1 when none
   int hover_x = -1, hover_y = -1;  // the button the mouse came onto last, -1 when none
   uint32_t latch_time = 0;
+  // The window was asked to close (its close button, the window manager). Set by the window
+  // procedure and kept, through screen changes too, until a screen answers it.
+  bool close_requested = false;
 };
 extern InputState input;
+
+// Whether the key went down (an auto-repeat counts) since the previous call for it.
+bool KeyPressed(int vk);
+// Takes the close request: true when there was one, and it is answered from now on.
+bool TakeCloseRequest();
 
 // Reads the buttons, the cursor and at most one or two window messages (none while the left
 // button is held; a quit message is taken and ignored).
 void PollInput();
 // Forgets the buttons, the latch and earlier presses, and drops pending mouse and keyboard
-// messages; called when a screen opens.
+// messages (a close request stays); called when a screen opens.
 void FlushInput();
 // Milliseconds since the first call.
 uint32_t Elapsed();

@@ -58,6 +58,8 @@ class CTools {
   void SeedRandFromClock();
   // 0 .. n - 1; 0 without a draw when n <= 0.
   int Rand(int n);
+  // The generator's state, for the hashes of replays.
+  uint32_t RandState() const { return rand_state_; }
 
   // The value combined with the mask; applying it twice gives the value back.
   static constexpr int32_t Mask(int32_t value) { return value ^ kMask; }

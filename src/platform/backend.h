@@ -39,8 +39,8 @@ void PostPaint();
 
 // The input observer (the recorder of record.h): told of every read of input before the
 // events of that read, of every input event after it took effect (key: vk, down; move: x, y;
-// wheel: delta), and of every shot a script writes.
-enum class Observed { Read, Key, Move, Wheel, Shot };
+// wheel: delta; a close request), and of every shot a script writes.
+enum class Observed { Read, Key, Move, Wheel, Close, Shot };
 using Observer = void (*)(Observed what, int a, int b, const char* path);
 void SetObserver(Observer observer);
 void Observe(Observed what, int a = 0, int b = 0, const char* path = nullptr);

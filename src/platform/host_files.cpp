@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace plat::files {
@@ -96,6 +97,41 @@ bool MakeFolder(const std::string& host) {
 
 bool RemoveFile(const std::string& host) {
   return unlink(host.c_str()) == 0;
+}
+
+bool CanWriteFolder(const std::string& host) {
+  return IsFolder(host) && access(host.c_str(), W_OK) == 0;
+}
+
+namespace {
+
+// "jadeway" in the folder the variable names, else in HOME's `fallback`.
+std::string UserFolder(const char* variable, const char* fallback) {
+  const char* set = std::getenv(variable);
+  std::string base;
+  if (set && *set) {
+    base = set;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return "";
+    base = std::string(home) + "/" + fallback;
+  }
+  const std::string folder = base + "/jadeway";
+  for (size_t i = 1; i <= folder.size(); ++i) {
+    if (i < folder.size() && folder[i] != '/') continue;
+    if (!MakeFolder(folder.substr(0, i))) return "";
+  }
+  return folder;
+}
+
+}  // namespace
+
+std::string UserDataFolder() {
+  return UserFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string UserCacheFolder() {
+  return UserFolder("XDG_CACHE_HOME", ".cache");
 }
 
 }  // namespace plat::files

@@ -35,4 +35,14 @@ bool MakeFolder(const std::string& host);
 // Removes the file or link `host`; true when it was removed.
 bool RemoveFile(const std::string& host);
 
+// Whether the process may make files in the folder (no to missing permissions and to a
+// read-only file system).
+bool CanWriteFolder(const std::string& host);
+
+// The game's folders of the user, "jadeway" under $XDG_DATA_HOME (else ~/.local/share) and
+// under $XDG_CACHE_HOME (else ~/.cache), made with their parents when missing. Empty when
+// neither the variable nor HOME is set, or the folder cannot be made.
+std::string UserDataFolder();
+std::string UserCacheFolder();
+
 }  // namespace plat::files

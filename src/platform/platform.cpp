@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/host_files.h"
 #include "platform/script.h"
 
 namespace plat {
@@ -78,19 +79,7 @@ void TakeSignal() {
 std::string LockFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime) return runtime;
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  std::string dir;
-  if (cache && *cache) {
-    dir = cache;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return "";
-    dir = std::string(home) + "/.cache";
-    mkdir(dir.c_str(), 0700);
-  }
-  dir += "/jadeway";
-  mkdir(dir.c_str(), 0700);
-  return dir;
+  return files::UserCacheFolder();
 }
 
 // FNV-1a of the current folder, so each game folder has a lock of its own.
@@ -412,6 +401,11 @@ void InputWheel(int delta) {
   uint64_t w = static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16;
   detail::Observe(detail::Observed::Wheel, delta);
   PostMsg(WM_MOUSEWHEEL, w, PointParam(s.mouse_x, s.mouse_y));
+}
+
+void InputClose() {
+  detail::Observe(detail::Observed::Close);
+  SendMsg(WM_CLOSE, 0, 0);
 }
 
 void SetBackBuffer(const uint16_t* pixels, int pitch, int width, int height) {

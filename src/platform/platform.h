@@ -163,6 +163,9 @@ void ReleaseInstanceLock();
 void InputKey(int vk, bool down);
 void InputMove(int x, int y);
 void InputWheel(int delta);
+// The window's close request (its close button, the window manager's close, the script's
+// "close"): WM_CLOSE sent to the window procedure.
+void InputClose();
 
 // The back buffer the script's "shot" command writes (the display registers `screen`).
 void SetBackBuffer(const uint16_t* pixels, int pitch, int width, int height);

@@ -70,6 +70,9 @@ void Observer(detail::Observed what, int a, int b, const char* path) {
     case detail::Observed::Wheel:
       Line(now, "wheel " + std::to_string(a));
       break;
+    case detail::Observed::Close:
+      Line(now, "close");
+      break;
     case detail::Observed::Shot:
       if (path) Line(now, std::string("shot ") + path);
       break;

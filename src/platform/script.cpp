@@ -13,7 +13,7 @@
 namespace plat::script {
 namespace {
 
-enum class Op { Wait, Move, Button, Key, Wheel, Shot, Quit };
+enum class Op { Wait, Move, Button, Key, Wheel, Close, Shot, Quit };
 
 struct Command {
   Op op;
@@ -156,6 +156,9 @@ bool Load(const std::string& path, std::string& error) {
       if (!(words >> c.a)) return fail("wheel needs a number");
       c.op = Op::Wheel;
       p.commands.push_back(c);
+    } else if (verb == "close") {
+      c.op = Op::Close;
+      p.commands.push_back(c);
     } else if (verb == "shot") {
       std::string file;
       if (!(words >> file)) return fail("shot needs a file name");
@@ -210,6 +213,9 @@ void Step() {
         break;
       case Op::Wheel:
         InputWheel(c.a);
+        break;
+      case Op::Close:
+        InputClose();
         break;
       case Op::Shot:
         if (!WriteBackBufferPng(c.path))

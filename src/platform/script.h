@@ -11,6 +11,7 @@
 //                     Left, Right, PageUp, PageDown, Home, End, Delete, F1..F12, A..Z, 0..9),
 //                     held for 30 ms and followed by 30 ms
 //   wheel N           one wheel message of N (120 is one step up)
+//   close             the window's close request, as its close button sends it
 //   shot FILE.png     write the back buffer as a PNG
 //   quit              end the program at once with status 0
 //

@@ -10,6 +10,7 @@
 #include "a_lib/a_util.h"
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"
+#include "rules/attributes.h"
 #include "rules/skills.h"
 
 ManRecord roster[kRosterSlots];
@@ -283,7 +284,7 @@ void CCharacters::ResetSkills(int c, const SkillResetInputs& in) {
   ClearList(man.battleSkills, kManBattleSkills);
   for (int i = 0; i < std::min(count, kManBattleSkills); ++i) man.battleSkills[i] = kept[i];
 
-  const int level = std::clamp(ManRecord::Get(man.level), 0, std::max(in.levelCount, 0));
+  const int level = std::min(attributes.Level(c), std::max(in.levelCount, 0));
   int64_t points = 1;
   for (int l = 0; l < level && in.levelSkillPoints; ++l) points += in.levelSkillPoints[l];
   ManRecord::Set(man.skillPoints,
@@ -293,7 +294,7 @@ void CCharacters::ResetSkills(int c, const SkillResetInputs& in) {
 int CCharacters::SkillResetPrice(int c) const {
   if (!ValidCharacter(c)) return 0;
   const ManRecord& man = roster[c];
-  const int64_t level = std::max(ManRecord::Get(man.level), 0) + int64_t{1};
+  const int64_t level = attributes.Level(c) + int64_t{1};
   const int64_t n = std::max<int64_t>(man.resets + int64_t{1}, 1);
   const int64_t points = std::max<int64_t>(125 - int64_t{ManRecord::Get(man.skillPoints)}, 5);
   return static_cast<int>(std::min<int64_t>(50 * level * points * n, INT32_MAX));

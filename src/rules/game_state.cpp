@@ -18,7 +18,17 @@ void SetMoney(int value) {
 }
 
 void AddMoney(int delta) {
-  SetMoney(static_cast<int>(std::clamp<int64_t>(int64_t{Money()} + delta, 0, kMoneyMax)));
+  AddMoney(gameState, delta);
+}
+
+void AddMoney(GameState& state, int delta) {
+  const int64_t money = int64_t{CTools::Mask(state.money)} + delta;
+  state.money = CTools::Mask(static_cast<int>(std::clamp<int64_t>(money, 0, kMoneyMax)));
+}
+
+int InstanceReachBonus(int instance) {
+  const EquipRecord* piece = UsedInstance(gameState.items, instance);
+  return piece ? piece->reachBonus : 0;
 }
 
 int Day() {

@@ -134,12 +134,17 @@ extern int battleSpeedStep;
 int Money();
 void SetMoney(int value);
 void AddMoney(int delta);
+void AddMoney(GameState& state, int delta);  // the money of that state
 int Day();
 void SetDay(int day);
 // The calendar of a day: year from 1, season 0..3, day of the season from 1.
 int DayYear(int day);
 int DaySeason(int day);
 int DayOfSeason(int day);
+
+// The reach bonus of an equipment instance of the game state's holdings (0 for a free or
+// unknown instance): what worn equipment adds to a skill's reach (CSkills::SetEquipReach).
+int InstanceReachBonus(int instance);
 
 // The city (0..27) where the character is stationed, or -1.
 int CityOf(int character);

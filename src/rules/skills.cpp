@@ -8,10 +8,11 @@
 #include <string>
 
 #include "a_lib/a_util.h"
-#include "rules/gametext.h"
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"
+#include "rules/attributes.h"
 #include "rules/character.h"
+#include "rules/gametext.h"
 
 KfRecord skillTable[kSkillSlots];
 KfBookRecord skillBooks[kSkillBooks];
@@ -226,7 +227,7 @@ int CSkills::CanLearnFromBook(int c, int k) const {
   if (characters.KnowsSkill(c, k)) return 0;
   const ManRecord& man = roster[c];
   const KfBookRecord& book = skillBooks[k];
-  if (ManRecord::Get(man.level) + 1 < book.needLevel) return 0;
+  if (attributes.Level(c) + 1 < book.needLevel) return 0;
   if (ManRecord::Get(man.skillPoints) < book.pointCost) return 0;
   auto known = [c](int p) { return p != -1 && characters.KnowsSkill(c, p); };
   int p1 = book.prerequisite1, p2 = book.prerequisite2;

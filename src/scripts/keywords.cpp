@@ -19,10 +19,15 @@ void Append(const char* text) {
 }  // namespace
 
 void LoadKeywords() {
+  LoadKeywordFile(DataPath("fskeyword.txt").c_str());
+}
+
+bool LoadKeywordFile(const char* path) {
   keywordCount = 0;
   CExecl table;
-  table.Open(DataPath("fskeyword.txt").c_str());
+  const bool read = table.Open(path) == 1;
   for (int row = 0; row < table.RowCount(); ++row) Append(table.CellText(1, row));
+  return read;
 }
 
 void SetKeywords(const char* const* texts, int count) {

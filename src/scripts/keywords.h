@@ -55,6 +55,8 @@ enum ScriptKeyword {
 
 // Reads the keyword list (edition path); a file that cannot be read leaves the list empty.
 void LoadKeywords();
+// The same from the keyword file at `path` (tools); false when it cannot be read.
+bool LoadKeywordFile(const char* path);
 // Replaces the list (tests and tools); at most 48 texts are kept, each cut to 31 bytes.
 void SetKeywords(const char* const* texts, int count);
 int KeywordCount();

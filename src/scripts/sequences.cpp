@@ -219,19 +219,40 @@ bool SequencePlayer::Frame(uint32_t now) {
   return phase_ != Phase::kDone;
 }
 
+namespace {
+
+bool Skipped() {
+  return input.close_requested || input.left == kButtonReleased || KeyPressed(plat::VK_ESCAPE) ||
+         KeyPressed(plat::VK_RETURN);
+}
+
+}  // namespace
+
 void PlaySequence(const Sequence& sequence) {
   if (sequence.music >= 0) sound.PlayMusicNumber(sequence.music);
   FlushInput();
+  KeyPressed(plat::VK_ESCAPE);
+  KeyPressed(plat::VK_RETURN);
+  const bool cursor = present.cursor_visible;
+  present.cursor_visible = false;
   ClearDirty();
   SequencePlayer player;
   player.Start(sequence, Elapsed());
   for (;;) {
     PollInput();
+    if (sequence.skippable && Skipped()) {
+      SetClip(&screen, nullptr);
+      Clear(&screen);
+      present.full_redraw = true;
+      Present(&cursor_set, present.cursor_frame);
+      break;
+    }
     const bool more = player.Frame(Elapsed());
     Present(&cursor_set, present.cursor_frame);
     if (!more) break;
     plat::Sleep(kFrameSleepMs);
   }
+  present.cursor_visible = cursor;
   present.full_redraw = true;
 }
 
@@ -278,7 +299,7 @@ void PlayEnding(int e) {
   PlaySequence(EndingSequence(e));
 }
 
-const Sequence kTitleSequence{"eventpic\\title", "plusdata\\title.txt", 5, false, 1000, 6};
+const Sequence kTitleSequence{"eventpic\\title", "plusdata\\title.txt", 5, false, 1000, 6, true};
 const Sequence kExpansionOpening{
     "eventpic\\plus_title", "plusdata\\plus_title.txt", 6, true, 1000, 201};
 const Sequence kExpansionEnding{

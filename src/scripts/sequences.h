@@ -49,6 +49,7 @@ struct Sequence {
   bool fade_in = true;         // each picture fades in over what was on the screen
   uint32_t wait_after = 1000;  // ms after each picture's last page
   int music = -1;              // music number started first, -1 none
+  bool skippable = false;      // Esc, Enter, a click or a close request of the window end it
 };
 
 // A sequence played frame by frame: Start at a time, then Frame once a frame with the time of
@@ -94,7 +95,9 @@ class SequencePlayer {
   bool full_ = true;  // the next frame redraws the whole screen
 };
 
-// Runs a sequence in its own frame loop (input is read but not used).
+// Runs a sequence in its own frame loop, without the game's cursor: nothing in it can be
+// clicked. A skippable sequence ends at Esc, Enter, a click or a close request (which stays for
+// the next screen to answer), the screen cleared to black; input does nothing else.
 void PlaySequence(const Sequence& sequence);
 
 // Shows frame e of the event pictures with the sound "snd\event%.2d.wav" for 2000 ms, then
@@ -110,7 +113,7 @@ Sequence EndingSequence(int e);
 // The title sequence as play_title_sequence plays it.
 extern const Sequence kTitleSequence;
 // The title sequence of a new game: music 6, pictures 0 to 4 of "eventpic\title" with
-// "plusdata\title.txt", each drawn at once, 1000 ms after each, then the fade-out.
+// "plusdata\title.txt", each drawn at once, 1000 ms after each, then the fade-out; skippable.
 void play_title_sequence();
 // The pictures of the expansion opening (music 201, pictures 0 to 5 of "eventpic\plus_title"
 // with "plusdata\plus_title.txt", fading in). The opening's roster changes are its caller's.

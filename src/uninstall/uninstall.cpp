@@ -95,7 +95,8 @@ std::string InstallFolder(const std::string& registered, std::string& why, plat:
   }
   std::string folder = plat::fs::RealFolder(path);
   if (folder.empty()) {
-    why = "not an existing folder";
+    // A folder reached only through its own last part is a link.
+    why = plat::fs::ResolvedFolder(path).empty() ? "not an existing folder" : "a link";
     return {};
   }
   if (folder == "/" || folder.rfind('/') == 0) {
@@ -152,8 +153,14 @@ bool RemoveGame(const std::string& key_name, const Texts& texts) {
   std::string why;
   plat::fs::FolderId checked;
   std::string folder = InstallFolder(reg.path, why, &checked);
+  const std::string caption = Caption(plat::dlg::HostText(reg.display_name, texts.charset));
   if (folder.empty()) {
     Note(key_name, "the registered path \"" + reg.path + "\" is refused: " + why);
+    plat::dlg::Completion(caption,
+                          "The installation folder \"" +
+                              plat::dlg::HostText(reg.path, texts.charset) +
+                              "\" is not removed: it is " + why + ".",
+                          texts.confirm, texts.charset);
     return false;
   }
   size_t slash = folder.rfind('/');
@@ -161,7 +168,7 @@ bool RemoveGame(const std::string& key_name, const Texts& texts) {
   std::string name = folder.substr(slash + 1);
   plat::fs::ChangeFolder(parent);
 
-  plat::dlg::Progress progress(kCaption, texts.heading, texts.charset);
+  plat::dlg::Progress progress(caption, texts.heading, texts.charset);
   int64_t total = plat::fs::CountFiles(parent, {name}, &checked);
   int64_t deleted = 0;
   plat::fs::DeleteFolder(
@@ -194,22 +201,52 @@ bool RemoveGame(const std::string& key_name, const Texts& texts) {
   return true;
 }
 
+std::string Caption(const std::string& display_name) {
+  return display_name.empty() ? kCaption : display_name;
+}
+
+std::string Usage() {
+  std::string layout = plat::reg::Root() + "/" + RegistrationKey("KEYNAME");
+  std::replace(layout.begin() + static_cast<std::ptrdiff_t>(plat::reg::Root().size()), layout.end(),
+               '\\', '/');
+  return "usage: uninstall KEYFILE\n"
+         "Asks, then removes the games registered as " +
+         std::string(kFirstGame) + " and " + kSecondGame +
+         ", one after the other:\n"
+         "each one's folder, programs-menu folder, desktop entry and registration.\n"
+         "KEYFILE holds in its first 40 bytes the key name of the game to confirm (up to a zero\n"
+         "byte); a relative path is taken from the program's own folder, or from the package\n"
+         "named after its folder.\n"
+         "A registration is a folder of the registry root ($JADEWAY_REGISTRY, else\n"
+         "$XDG_DATA_HOME/jadeway/registry), one file for each value:\n  " +
+         layout +
+         "/\n"
+         "    DisplayName  the game's name (its programs-menu folder and desktop entry)\n"
+         "    company      the maker's programs-menu folder\n"
+         "    path         the installation folder, an absolute path\n"
+         "JADEWAY_HEADLESS=1 runs without windows; JADEWAY_CONFIRM=ok then confirms.\n";
+}
+
 int Run(const std::string& argument) {
   std::string own = plat::fs::ProgramFolder();
   if (!own.empty()) plat::fs::ChangeFolder(own);
   const Texts& texts = TextsFor(plat::shell::LanguageIndex());
   std::string key_name;
-  if (argument.empty() || !ReadKeyFile(argument.c_str(), key_name)) return 0;
+  if (argument.empty()) return 0;
+  if (!ReadKeyFile(argument.c_str(), key_name)) {
+    std::fprintf(stderr, "uninstall: cannot read the key file %s\n", argument.c_str());
+    return 0;
+  }
 
   std::string display_name;
   ReadValue(key_name, "DisplayName", display_name);
-  plat::dlg::ConfirmTexts confirm{
-      kCaption, Fill(texts.confirm_format, plat::dlg::HostText(display_name, texts.charset)),
-      texts.confirm, texts.cancel};
+  const std::string name = plat::dlg::HostText(display_name, texts.charset);
+  plat::dlg::ConfirmTexts confirm{Caption(name), Fill(texts.confirm_format, name), texts.confirm,
+                                  texts.cancel};
   if (!plat::dlg::Confirm(confirm, texts.charset)) return 0;
   if (!RemoveGame(kFirstGame, texts)) return 0;
   RemoveGame(kSecondGame, texts);
-  plat::dlg::Completion("", texts.completed, texts.confirm, texts.charset);
+  plat::dlg::Completion(Caption(name), texts.completed, texts.confirm, texts.charset);
   return 0;
 }
 

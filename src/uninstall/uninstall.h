@@ -44,11 +44,18 @@ std::string InstallFolder(const std::string& registered, std::string& why,
                           plat::fs::FolderId* id = nullptr);
 
 // Removes one game; false, with nothing deleted, when its registration is missing or its
-// path is refused.
+// path is refused (a box then says why). Its windows are captioned with its display name.
 bool RemoveGame(const std::string& key_name, const Texts& texts);
 
+// The caption of a game's windows: its display name, or kCaption when it has none.
+std::string Caption(const std::string& display_name);
+
+// What `uninstall --help` prints: the command line, the key file, and where the registrations
+// lie (the registry root as the environment gives it now).
+std::string Usage();
+
 // The whole run, on an initialised platform layer. `argument` is the command line after the
-// program's name: the key file's path. Returns the exit code, always 0.
+// program's name: the key file's path. Returns the exit code, 0 (a usage error is main's).
 int Run(const std::string& argument);
 
 }  // namespace uninst

@@ -127,6 +127,42 @@ TEST_F(File, MakeDirsCreatesEveryFolderBeforeASeparator) {
   EXPECT_FALSE(MakeDirs("plain\\f"));       // also where the last folder must be
 }
 
+// With player folders set, the player's own files (saves, unlock flags, log, frame-size caches)
+// map into them below their game paths; everything else stays in the game folder.
+TEST_F(File, PlayerFilesMapIntoThePlayersFolders) {
+  const std::string data = Here("user/data").string(), cache = Here("user/cache").string();
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(cache);
+  SetPlayerFolders(data, cache);
+  const struct {
+    const char* path;
+    std::string host;
+  } cases[] = {
+      {"save\\jadeway00.sav", data + "/save/jadeway00.sav"},
+      {"SAVE\\jadeway01.sav.Ab12Cd", data + "/SAVE/jadeway01.sav.Ab12Cd"},
+      {"save", data + "/save"},
+      {"effect\\snd\\parlo.wav", data + "/effect/snd/parlo.wav"},
+      {"effect\\snd\\parlo.bad", data + "/effect/snd/parlo.bad"},
+      {"log.txt", data + "/log.txt"},
+      {"interface\\plus_startmenu.ch1", cache + "/interface/plus_startmenu.ch1"},
+      {"effect\\snd\\hit.wav", "effect/snd/hit.wav"},
+      {"saves\\x", "saves/x"},
+      {"interface\\plus_startmenu", "interface/plus_startmenu"},
+      {"/elsewhere/save/x", "/elsewhere/save/x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HostPath(c.path), c.host) << c.path;
+  // The folders of a player's file are made in the player's folder.
+  EXPECT_TRUE(MakeDirs("effect\\snd\\parlo.wav"));
+  EXPECT_TRUE(std::filesystem::is_directory(data + "/effect/snd"));
+  EXPECT_FALSE(std::filesystem::exists(Here("effect")));
+  a_file file;
+  EXPECT_TRUE(file.New("interface\\a.ch1"));
+  file.Close();
+  EXPECT_TRUE(std::filesystem::exists(cache + "/interface/a.ch1"));
+  SetPlayerFolders("", "");
+  EXPECT_EQ(HostPath("save\\jadeway00.sav"), "save/jadeway00.sav");
+}
+
 TEST_F(File, WriteRetriesAndOpenFallsBackToReadOnly) {
   MakePackage("pk.apkg", {{"e.txt", "entry"}});
   a_file file;

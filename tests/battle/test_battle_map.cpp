@@ -164,6 +164,36 @@ TEST_F(StageTest, LoadedMapGeometry) {
   EXPECT_EQ(PixelToCell(map, o.x, o.y - 30), -1);
 }
 
+TEST_F(StageTest, ParallaxOfAPictureNotLargerThanTheScreenIsZero) {
+  BattleMap map;
+  map.text.columns = map.text.rows = map.text.usableRows = 4;
+  map.shift = 2;
+  map.cells.assign(16, MapCell{});
+  map.extentWidth = 400;
+  map.extentHeight = 200;
+  map.hasFront = true;
+  struct Case {
+    int width, height;
+    bool across, down;  // whether the offsets along x and y move
+  } cases[] = {{800, 968, false, true},
+               {1224, 600, true, false},
+               {1024, 768, false, false},
+               {1224, 968, true, true}};
+  for (const Case& c : cases) {
+    map.front.width = c.width;
+    map.front.height = c.height;
+    ComputeParallax(&map);
+    for (int i = 0; i < 16; ++i) {
+      const int x = i % 4, y = i / 4;
+      const a_point o = map.frontOffset[i];
+      EXPECT_EQ(o.x, c.across ? (std::abs(y - 4) + x) * 48 * 200 / 400 : 0) << c.width << " " << i;
+      EXPECT_EQ(o.y, c.down ? (x + y) * 24 * 200 / 200 : 0) << c.height << " " << i;
+      EXPECT_EQ(map.backOffset[i].x, 0);  // no background
+    }
+  }
+  map.front = a_surface{};
+}
+
 TEST_F(StageTest, ScrollSteps) {
   WriteMap();
   ASSERT_TRUE(LoadStageMap("g3"));

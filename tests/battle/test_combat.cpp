@@ -1,6 +1,7 @@
 // Combat resolution: hit chances, the hit test at its bound, damage parts with their factors,
 // criticals, triples, immunities, drains, and healing with its caps and shares.
 #include <functional>
+#include <memory>
 
 #include "test_combat_support.h"
 
@@ -389,6 +390,37 @@ TEST_F(CombatTest, ZeroLevelConstantsGiveNoDamageRatherThanATrap) {
   SetField(2, &ManRecord::hp, 100);
   ComputeHealing(a, 2, e);
   EXPECT_EQ(e.hp, 0);
+}
+
+TEST_F(CombatTest, TheHeightFactorTakesTheWornWeaponOfAnySide) {
+  auto items = std::make_unique<ItemHoldings>();
+  ClearInstances(*items);
+  SetUnitItems(items.get());
+  items->equipment_instances[0].picture = 1;
+  items->equipment_instances[0].type = 5;  // a sword
+  items->equipment_instances[1].picture = 1;
+  items->equipment_instances[1].type = 6;  // a staff
+  const int a = Put(201, 2, 2, kSideEnemy);
+  const int near = Put(1, 2, 3);
+  const int far = Put(2, 4, 4);
+  struct Case {
+    int setupKind, worn, side, nearFactor, farFactor;
+  } cases[] = {
+      {2, -1, kSideEnemy, 100, 80},  // wears nothing: the fists, whatever the setup says
+      {1, -1, kSideAllied, 100, 80}, {0, 0, kSideEnemy, 90, 90},  // a worn sword
+      {0, 1, kSideEnemy, 80, 100},                                // a worn staff
+      {0, 1, kSideOurs, 80, 100},
+  };
+  for (const Case& c : cases) {
+    units[a].weaponKind = c.setupKind;
+    units[a].side = c.side;
+    roster[201].equip[0] = c.worn;
+    EXPECT_EQ(HeightFactor(a, near), c.nearFactor) << c.setupKind << " " << c.worn;
+    EXPECT_EQ(HeightFactor(a, far), c.farFactor) << c.setupKind << " " << c.worn;
+  }
+  battleMap.cells[units[a].cell].height = 2;  // two steps above: + 20 %
+  EXPECT_EQ(HeightFactor(a, far), 120);
+  SetUnitItems(nullptr);
 }
 
 }  // namespace

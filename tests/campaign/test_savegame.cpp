@@ -130,7 +130,10 @@ TEST_F(SaveGameTest, NewGameStartsTheProtagonistAloneAtCityFour) {
   for (const NodeBattle& b : gameState.node_battles) EXPECT_EQ(b.stage, -1);
   for (int k = 0; k < kLearnedFlags; ++k)
     EXPECT_EQ(achievementState.skillLearned[k], k == 23 || k == 142 ? 1 : 0) << k;
-  EXPECT_EQ(achievementState.equipmentCollected[0], 0);
+  // The statistics are cleared before the starting pieces are made, so they count as collected.
+  for (int t = 0; t < kBaseEquipment; ++t)
+    EXPECT_EQ(achievementState.equipmentCollected[t], t == 0 || t == 50 || t == 100 || t == 245)
+        << t;
   EXPECT_EQ(gameState.items.medicine_bag[0].number, -1);
   EXPECT_EQ(CTools::Mask(gameState.items.medicine_bag[0].count), 0);
   EXPECT_EQ(gameState.items.equipment_bag[0], -1);

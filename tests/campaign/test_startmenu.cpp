@@ -8,13 +8,13 @@
 
 #include "campaign/flow.h"
 #include "campaign/gamestate.h"
-#include "rules/gametext.h"
 #include "campaign/savegame.h"
 #include "campaign/slotscreen.h"
 #include "campaign/startmenu.h"
 #include "newlib/display.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "rules/gametext.h"
 #include "support/pic_files.h"
 
 namespace {
@@ -85,6 +85,12 @@ class Screens : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(plat::script::Load((dir / "input.txt").string(), error)) << error;
   }
+  // Plays the script's lines, then lets 200 ms pass.
+  void Play(const std::string& lines) {
+    jwtest::WriteFile(dir / "input.txt", "wait 30\n" + lines + "wait 200\n");
+    std::string error;
+    ASSERT_TRUE(plat::script::Load((dir / "input.txt").string(), error)) << error;
+  }
   // A save in the slot.
   void Save(int slot) {
     allocate_tables();
@@ -148,6 +154,44 @@ TEST_F(Screens, NewGameAsksBeforeOverwritingAndDecliningKeepsTheScreen) {
   EXPECT_EQ(run_slot_screen(0), -1);
   Clicks({{kRowX, RowY(0, 2)}, {kConfirmX, ButtonsY(0)}, {kYesX, kWindowButtonsY}});
   EXPECT_EQ(run_slot_screen(0), 2);
+}
+
+// In load mode the keys reach only saved rows: a digit of an empty row picks nothing, Up and
+// Down pass over empty rows and stop at the last saved one.
+TEST_F(Screens, LoadModeKeysReachOnlySavedRows) {
+  Save(2);
+  Save(5);
+  const struct {
+    const char* keys;
+    int result;
+  } cases[] = {
+      {"key 1\nkey Enter\nkey Esc\n", -1},
+      {"key Down\nkey Enter\n", 2},
+      {"key Down\nkey Down\nkey Down\nkey Enter\n", 5},
+      {"key Up\nkey Up\nkey Up\nkey Enter\n", 2},
+      {"key 6\nkey 1\nkey Enter\n", 5},
+  };
+  for (const auto& c : cases) {
+    Play(c.keys);
+    EXPECT_EQ(run_slot_screen(1), c.result) << c.keys;
+    EXPECT_FALSE(flow.quit);
+  }
+}
+
+// A close request leaves the game from the slot screen, its window open or not; the start
+// menu gives its exit for it.
+TEST_F(Screens, CloseRequestLeavesTheGame) {
+  Save(2);
+  for (const char* lines : {"close\n", "key 3\nkey Enter\nwait 30\nclose\n"}) {
+    flow = FlowState{};
+    Play(lines);
+    EXPECT_EQ(run_slot_screen(0), -1) << lines;
+    EXPECT_TRUE(flow.quit);
+    EXPECT_TRUE(flow.leave_campaign);
+  }
+  flow = FlowState{};
+  Play("close\n");
+  EXPECT_EQ(run_start_menu(), 2);
 }
 
 TEST_F(Screens, RowTextsOfTheCalendar) {

@@ -212,12 +212,15 @@ TEST_F(Display, TrackedFrameIsCutToItsArea) {
 }
 
 TEST_F(Display, WindowProcedureKeepsTheGameRunning) {
-  // Closing the window only posts the quit message; screen saver commands are swallowed.
+  // Closing the window only notes the request for the screen on show to answer, once; screen
+  // saver commands are swallowed.
   EXPECT_EQ(plat::SendMsg(plat::WM_CLOSE, 0, 0), 0);
   plat::Msg msg;
-  ASSERT_TRUE(plat::PeekMsg(msg, true));
-  EXPECT_EQ(msg.message, plat::WM_QUIT);
+  EXPECT_FALSE(plat::PeekMsg(msg, true));
   EXPECT_TRUE(plat::WindowOpen());
+  FlushInput();
+  EXPECT_TRUE(TakeCloseRequest());
+  EXPECT_FALSE(TakeCloseRequest());
   EXPECT_EQ(plat::SendMsg(plat::WM_SYSCOMMAND, plat::SC_SCREENSAVE | 2, 0), 0);
   EXPECT_EQ(plat::SendMsg(plat::WM_SYSCOMMAND, plat::SC_MONITORPOWER, 0), 0);
 }

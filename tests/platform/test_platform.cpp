@@ -198,6 +198,26 @@ TEST_F(Headless, ScriptPlaysCommandsOnTheClock) {
   EXPECT_EQ(seen, expected);
 }
 
+// The script's close is the window's close request: sent to the window procedure, never queued.
+TEST_F(Headless, ScriptCloseIsSentToTheWindowProcedure) {
+  static std::vector<uint32_t> sent;
+  sent.clear();
+  plat::SetWndProc([](uint32_t message, uint64_t, int64_t) -> int64_t {
+    sent.push_back(message);
+    return 0;
+  });
+  jwtest::TempDir dir;
+  jwtest::WriteFile(dir / "s.txt", "wait 10\nclose\n");
+  std::string error;
+  ASSERT_TRUE(plat::script::Load((dir / "s.txt").string(), error)) << error;
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_TRUE(sent.empty());
+  plat::Sleep(10);
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(sent, std::vector<uint32_t>{plat::WM_CLOSE});
+  plat::SetWndProc(nullptr);
+}
+
 TEST(Script, RejectsBadLinesWithTheirNumber) {
   jwtest::TempDir dir;
   const struct {

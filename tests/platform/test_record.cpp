@@ -37,6 +37,7 @@ TEST(Record, WritesInputWithTheTimeBetween) {
   plat::InputKey(plat::VK_MBUTTON, true);  // the format has no middle button
   plat::InputKey(plat::VK_RBUTTON, true);
   plat::InputWheel(-120);
+  plat::InputClose();
   plat::Sleep(3);
   plat::Msg msg;
   plat::PeekMsg(msg, false);
@@ -49,7 +50,7 @@ TEST(Record, WritesInputWithTheTimeBetween) {
   std::string move = "move " + std::to_string(x + 5) + " " + std::to_string(y + 6) + "\n";
   EXPECT_EQ(jwtest::ReadFile(path), "# input recorded by jadeway\nwait 10\n" + move +
                                         "down left\nwait 12\nup left\ndown PageDown\n"
-                                        "down right\nwheel -120\nwait 3\n");
+                                        "down right\nwheel -120\nclose\nwait 3\n");
 }
 
 TEST(Record, RefusesAFileItCannotWrite) {

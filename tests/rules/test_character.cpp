@@ -269,6 +269,11 @@ TEST_F(CharacterTest, ResetSkillsKeepsTheStorySkills) {
   ManRecord::Set(roster[2].level, 59);
   characters.ResetSkills(2, {0, points, 4});
   EXPECT_EQ(ManRecord::Get(roster[2].skillPoints), 1 + 3 + 4 + 5 + 6);
+  // A level beyond the cap (an edited save) counts as the last level, 59.
+  const std::vector<int> ones(100, 1);
+  ManRecord::Set(roster[2].level, 500);
+  characters.ResetSkills(2, {0, ones.data(), 100});
+  EXPECT_EQ(ManRecord::Get(roster[2].skillPoints), 1 + 59);
 }
 
 TEST_F(CharacterTest, SkillResetPrice) {
@@ -280,6 +285,9 @@ TEST_F(CharacterTest, SkillResetPrice) {
       {0, 200, 0, 50 * 1 * 5 * 1},
       {4, 0, -5, 50 * 5 * 125 * 1},
       {9999, -100000, 100000, 2147483647},
+      // The level is read within the cap (60 levels, the last 59) and from 0.
+      {500, 120, 0, 50 * 60 * 5 * 1},
+      {-3, 120, 0, 50 * 1 * 5 * 1},
   };
   for (const Case& k : cases) {
     ManRecord::Set(roster[7].level, k.level);

@@ -293,6 +293,15 @@ TEST_F(LearnTest, RequirementsOfABook) {
   EXPECT_EQ(skills.CanLearnFromBook(256, 40), 0);
 }
 
+TEST_F(LearnTest, ALevelBeyondTheCapCountsAsTheLastLevel) {
+  Reset();
+  ManRecord::Set(roster[3].level, 500);  // an edited save; the last level is 59, shown as 60
+  for (int need : {60, 61}) {
+    skillBooks[40] = KfBookRecord{1, 0, 0, 0, need, 0, -1, -1};
+    EXPECT_EQ(skills.CanLearnFromBook(3, 40), need == 60 ? 1 : 0) << need;
+  }
+}
+
 TEST_F(LearnTest, LearningSpendsPointsAndTakesAFreeBattleSlot) {
   int32_t learned[kLearnedFlags] = {};
   skillBooks[40].pointCost = 4;

@@ -14,7 +14,9 @@
 #include "a_lib/a_picwrite.h"
 #include "support/font_fixture.h"
 #include "support/test_support.h"
+#include "tools/quest_tables.h"
 #include "tools/skill_tables.h"
+#include "tools/world_tables.h"
 
 namespace {
 
@@ -234,6 +236,10 @@ struct Folder {
           Table({{"t"},
                  {"200", "e", "2", "0", "0", "0", "5", "1", "1", "-1", "-1", "-1", "-1", "-1", "-1",
                   "-1", "-1"}}));
+    Rows keywords;
+    for (int k = 0; k < 46; ++k) keywords.push_back({std::to_string(k), "k" + std::to_string(k)});
+    Write("plusdata\\fskeyword.txt", Table(keywords));
+    Write("stage\\000\\script000.txt", Table({{"k1"}, {"k2"}, {"k27", "1", "-1"}, {"k3"}}));
     return true;
   }
 
@@ -255,6 +261,7 @@ struct Folder {
     Write("plusdata\\makebookdata.txt", Table(Recipes()));
     Write("plusmsg\\eatmedic.msg", Table(Numbered(0, 18, 2, 1)));
     for (const auto& [path, bytes] : jwtest::SkillTables()) Write(path, bytes);
+    for (const auto& [path, bytes] : jwtest::QuestTables()) Write(path, bytes);
     if (!WriteStage()) return false;
     Write("plusdata\\exptable.txt", Table(Levels(false)));
     Write("plusdata\\newenemyexptable.txt", Table(Levels(true)));
@@ -264,12 +271,19 @@ struct Folder {
     TitlePictures(5, 1024);
     Write("plusdata\\title.txt", Table(TitleText()));
     Write("plusdata\\range.txt", Table(Rows(31, std::vector<std::string>(31, "0"))));
+    for (const auto& [path, bytes] : jwtest::WorldTables()) Write(path, bytes);
+    for (int k = 0; k < 5; ++k) Write("plusdata\\box_" + std::to_string(k) + ".txt", "loot\r\n");
+    Write("effect\\progressdata.txt", "effect\r\n21\t0\t50\t0\t0\r\n");
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)
       if (!Font(name, Glyphs(false))) return false;
     Write("plusdata\\tips.txt", Table({{"0", "t0"}, {"1", "t1"}, {"2", "t2"}}));
-    return StartScreens(1024) && Cursor({{16, 16}, {8, 8}});
+    Write("plusdata\\talkhead.txt", Table({{"head"}, {"0", "1"}}));
+    return StartScreens(1024) && Cursor({{16, 16}, {8, 8}}) &&
+           Set("interface\\plus_talkhead_l", {{8, 8}}) &&
+           Set("interface\\plus_talkhead_r", {{8, 8}}) &&
+           Set("fightinter\\talkframe", std::vector<std::pair<int, int>>(4, {8, 8}));
   }
 
   // Moves the text files of plusmsg\ into plusmsg.apkg, in the order of kPlusmsgFiles.

@@ -65,12 +65,14 @@ TEST_F(UninstallProgram, OkRemovesBothGamesAndTheirCompanyFolder) {
   EXPECT_FALSE(fs::exists(box.programs / kCompany));
   EXPECT_TRUE(fs::exists(box.programs));
   // The heading, one line for each of the four files of the first game, then the bar full.
-  EXPECT_THAT(run.out, HasSubstr("[Uninstall] Please waiting....\n"));
+  // Each window is captioned with its game's name.
+  EXPECT_THAT(run.out, HasSubstr("[Jade Veskar] Please waiting....\n"));
+  EXPECT_THAT(run.out, HasSubstr("[Jade Ondra] Please waiting....\n"));
   EXPECT_THAT(run.out, HasSubstr("% Deleting a.pic1 ....\n"));
   EXPECT_THAT(run.out, HasSubstr("99% Deleting"));
   EXPECT_THAT(run.out, HasSubstr("100%\n"));
   EXPECT_THAT(run.out, HasSubstr("Deleting ondra.bin ...."));
-  EXPECT_THAT(run.out, HasSubstr("[] Uninstall completed.\n"));
+  EXPECT_THAT(run.out, HasSubstr("[Jade Veskar] Uninstall completed.\n"));
 }
 
 TEST_F(UninstallProgram, TrailingSlashOnThePathIsHandledLikeNone) {
@@ -86,8 +88,9 @@ TEST_F(UninstallProgram, MissingFirstRegistrationLeavesTheSecond) {
   EXPECT_TRUE(fs::exists(box.veskar));
   EXPECT_TRUE(OndraInstalled());
   EXPECT_THAT(run.out, Not(HasSubstr("completed")));
-  // The confirmation shows an empty name for a key without a registration.
-  EXPECT_THAT(run.out, HasSubstr("remove the game ?"));
+  // The confirmation shows an empty name for a key without a registration, and the
+  // uninstaller's own caption.
+  EXPECT_THAT(run.out, HasSubstr("[Uninstall] Are you sure to remove the game ?"));
 }
 
 TEST_F(UninstallProgram, MissingSecondRegistrationStillCompletes) {
@@ -137,6 +140,9 @@ TEST_F(UninstallProgram, LinkedInstallationFolderIsRefused) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(OndraInstalled());
   EXPECT_THAT(run.out, HasSubstr("is refused"));
+  // The refusal is a box too, that says why.
+  EXPECT_THAT(run.out, HasSubstr("[Jade Veskar] The installation folder \"" + link.string() +
+                                 "\" is not removed: it is a link"));
 }
 
 // Paths that must never be deleted; "/" and the folders right under it are checked without
@@ -272,10 +278,29 @@ TEST_F(UninstallProgram, KeyNameIsCutAtZeroOrFortyBytes) {
 }
 
 TEST_F(UninstallProgram, WithoutAKeyFileNoDialogAppears) {
-  for (std::string argument : {std::string(), (box.root / "no.key").string()}) {
+  Tree before = Snapshot(box.root);
+  jwtest::RunResult run = box.Uninstall((box.root / "no.key").string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.out, HasSubstr("cannot read the key file"));
+  EXPECT_THAT(run.out, Not(HasSubstr("[Uninstall]")));
+  EXPECT_THAT(run.out, Not(HasSubstr("[Jade")));
+  EXPECT_EQ(Snapshot(box.root), before);
+}
+
+// Without an argument, and with --help, the program says how it is used: the key file and the
+// registry's folders.
+TEST_F(UninstallProgram, UsageExplainsTheKeyFileAndTheRegistryFolders) {
+  for (std::string argument : {std::string(), std::string("--help"), std::string("-h")}) {
     Tree before = Snapshot(box.root);
     jwtest::RunResult run = box.Uninstall(argument);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 2) << argument;
+    EXPECT_THAT(run.out, HasSubstr("usage: uninstall KEYFILE")) << argument;
+    EXPECT_THAT(run.out, HasSubstr("first 40 bytes the key name"));
+    EXPECT_THAT(run.out,
+                HasSubstr(box.registry.string() + "/HKEY_LOCAL_MACHINE/SOFTWARE/Microsoft/Windows/"
+                                                  "CurrentVersion/Uninstall/KEYNAME/"));
+    for (const char* value : {"DisplayName", "company", "path"})
+      EXPECT_THAT(run.out, HasSubstr(value));
     EXPECT_THAT(run.out, Not(HasSubstr("[Uninstall]")));
     EXPECT_EQ(Snapshot(box.root), before);
   }
@@ -298,15 +323,15 @@ TEST_F(UninstallProgram, TextsFollowTheLanguage) {
     std::vector<std::string> lines;
   } cases[] = {
       {"zh_TW.UTF-8",
-       {"[Uninstall] 確定要移除 Jade Veskar 遊戲嗎？ [確定] [取消]: 確定", "[Uninstall] 請稍候....",
-        "[] 移除完畢"}},
-      {"zh_HK.Big5", {"確定要移除 Jade Veskar 遊戲嗎？", "請稍候....", "[] 移除完畢"}},
+       {"[Jade Veskar] 確定要移除 Jade Veskar 遊戲嗎？ [確定] [取消]: 確定",
+        "[Jade Veskar] 請稍候....", "[Jade Veskar] 移除完畢"}},
+      {"zh_HK.Big5", {"確定要移除 Jade Veskar 遊戲嗎？", "請稍候....", "[Jade Veskar] 移除完畢"}},
       {"zh_CN.GB18030",
-       {"[Uninstall] 确定要移除 Jade Veskar 游戏吗？ [确定] [取消]: 确定", "[Uninstall] 请稍候....",
-        "[] 移除完毕"}},
+       {"[Jade Veskar] 确定要移除 Jade Veskar 游戏吗？ [确定] [取消]: 确定",
+        "[Jade Veskar] 请稍候....", "[Jade Veskar] 移除完毕"}},
       {"ja_JP.UTF-8",
-       {"[Uninstall] Are you sure to remove the game Jade Veskar? [OK] [CANCEL]: OK",
-        "[Uninstall] Please waiting....", "[] Uninstall completed."}},
+       {"[Jade Veskar] Are you sure to remove the game Jade Veskar? [OK] [CANCEL]: OK",
+        "[Jade Veskar] Please waiting....", "[Jade Veskar] Uninstall completed."}},
   };
   for (const Case& c : cases) {
     Sandbox fresh;

@@ -83,10 +83,17 @@ int RunCheck(const Args& args) {
   CheckItems(folder, &texts, &report);
   CheckSkills(folder, &texts, &report);
   CheckStages(folder, &texts, &report);
+  CheckScripts(folder, &texts, &report);
   CheckLevels(folder, &report);
   CheckSequences(folder, &texts, &report);
   CheckStartScreens(folder, &texts, &report);
   CheckRange(folder, &report);
+  CheckPortraits(folder, &report);
+  CheckQuests(folder, &report);
+  CheckAchievements(folder, &texts, &report);
+  CheckWorld(folder, &texts, &report);
+  CheckLoot(folder, &report);
+  CheckEffects(folder, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }
@@ -101,6 +108,10 @@ void CheckReport::Add(const std::string& path, const std::string& what) {
 void CheckReport::Add(const std::string& path, int row, int column, const std::string& what) {
   std::printf("%s:%d:%d: %s\n", path.c_str(), row, column, what.c_str());
   ++count_;
+}
+
+void CheckReport::Warn(const std::string& path, int row, int column, const std::string& what) {
+  std::printf("%s:%d:%d: warning: %s\n", path.c_str(), row, column, what.c_str());
 }
 
 std::string GameFolder::Path(const std::string& game_path) const {

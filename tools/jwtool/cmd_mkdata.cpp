@@ -91,7 +91,9 @@ int MkDataCommand(const Args& args) {
   std::string error;
   bool ok = MakeTables(data, &error) && MakeCharacters(data, &error) && MakeItems(data, &error) &&
             MakeSkills(data, &error) && MakeStageGround(data, &error) && MakeLevels(data, &error) &&
-            MakeRange(data, &error) && MakePictures(data, &error) && MakeSequences(data, &error) &&
+            MakeRange(data, &error) && MakeQuests(data, &error) && MakeAchievements(data, &error) &&
+            MakeWorld(data, &error) && MakePictures(data, &error) && MakeSequences(data, &error) &&
+            MakePortraits(data, &error) && MakeTalkPictures(data, &error) &&
             MakeMenuPictures(data, &error) && MakeFonts(data, &error) &&
             (!audio || MakeAudio(data, &error)) && PackFolders(data.stage, &error) &&
             Install(data.stage, out, &error);

@@ -1,8 +1,15 @@
 // The SDL2 backend: one window with a streaming texture that holds the window image.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#if defined(JW_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#define JW_X11 1
+#endif
 
 #include "platform/backend.h"
 
@@ -70,6 +77,53 @@ int ButtonKey(uint8_t button) {
   }
 }
 
+#ifdef JW_X11
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+// The window a window's _NET_SUPPORTING_WM_CHECK names, or None.
+Window CheckWindow(Display* display, Window of, Atom check) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window found = None;
+  if (XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && type == XA_WINDOW && format == 32 && count == 1)
+    found = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  return found;
+}
+#endif
+
+// Whether a window manager runs that carries out a full-screen request: on X, one that
+// announces itself by the freedesktop conventions (the root window and the manager's own window
+// name each other); other video systems always have one.
+bool WindowManaged(SDL_Window* window) {
+#ifdef JW_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  // A manager that ended leaves its window's number behind: asking that window is an error,
+  // which must not end the game.
+  XSync(display, False);
+  auto previous = XSetErrorHandler(IgnoreXError);
+  const Window manager = CheckWindow(display, DefaultRootWindow(display), check);
+  const bool running = manager != None && CheckWindow(display, manager, check) == manager;
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return running;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const Options& options) : plain_window_(options.window) {}
@@ -117,6 +171,7 @@ class SdlBackend final : public Backend {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    fullscreen_ = covering_ = false;
     SDL_EnableScreenSaver();
   }
 
@@ -147,7 +202,7 @@ class SdlBackend final : public Backend {
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
-          SendMsg(WM_CLOSE, 0, 0);
+          InputClose();
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -158,7 +213,7 @@ class SdlBackend final : public Backend {
           // Alt+Enter switches between the window and full screen at any time; the game never
           // sees it.
           if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) {
-            Fullscreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+            Fullscreen(!fullscreen_);
             break;
           }
           [[fallthrough]];
@@ -196,25 +251,38 @@ class SdlBackend final : public Backend {
   }
 
  private:
-  // Full screen fills the desktop with the scaled picture. Without a window manager nobody
-  // resizes the window, so it is given the display's size and place here; the renderer's
-  // logical size then maps the pointer through the same scale as the picture.
+  // Full screen fills the display with the scaled picture; the renderer's logical size maps
+  // the pointer through the same scale. A window manager carries out the request for the
+  // desktop's full screen; without one nobody would, so the window itself takes the display's
+  // place and size.
   bool Fullscreen(bool on) {
     if (!window_) return false;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    const int display = SDL_GetWindowDisplayIndex(window_);
     SDL_Rect bounds;
-    int display = SDL_GetWindowDisplayIndex(window_);
-    if (on && display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+    if (on && !WindowManaged(window_)) {
+      if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+      SDL_SetWindowBordered(window_, SDL_FALSE);
       SDL_SetWindowPosition(window_, bounds.x, bounds.y);
       SDL_SetWindowSize(window_, bounds.w, bounds.h);
-    } else if (!on) {
+      SDL_RaiseWindow(window_);
+      covering_ = true;
+    } else if (on) {
+      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    } else {
+      SDL_SetWindowFullscreen(window_, 0);
+      if (covering_) SDL_SetWindowBordered(window_, plain_window_ ? SDL_TRUE : SDL_FALSE);
+      covering_ = false;
       SDL_SetWindowSize(window_, logical_width_, logical_height_);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+    fullscreen_ = on;
     PostPaint();
     return true;
   }
 
   bool plain_window_;
+  bool fullscreen_ = false;
+  bool covering_ = false;  // full screen as a window of the display's size
   int logical_width_ = 0, logical_height_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -16,6 +16,8 @@ class CheckReport {
  public:
   void Add(const std::string& path, const std::string& what);
   void Add(const std::string& path, int row, int column, const std::string& what);
+  // A line that tells of a likely mistake without failing the check.
+  void Warn(const std::string& path, int row, int column, const std::string& what);
   int count() const { return count_; }
 
  private:
@@ -94,7 +96,25 @@ void CheckSequences(const GameFolder& folder, std::vector<DrawnText>* texts, Che
 // the tips to the drawn texts.
 void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
                        CheckReport* report);
+// The keyword list and the stage scripts (check_scripts.cpp); adds the texts they draw.
+void CheckScripts(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // The range table of the skills' reach (check_range.cpp).
 void CheckRange(const GameFolder& folder, CheckReport* report);
+// The portrait table and sets, the talk frames, and the speakers and backgrounds of every talk
+// block of every stage script (check_portraits.cpp).
+void CheckPortraits(const GameFolder& folder, CheckReport* report);
+// The quest keyword table and the three quest files (check_quests.cpp).
+void CheckQuests(const GameFolder& folder, CheckReport* report);
+// The achievement table; adds the names and descriptions to the drawn texts
+// (check_achievements.cpp).
+void CheckAchievements(const GameFolder& folder, std::vector<DrawnText>* texts,
+                       CheckReport* report);
+// The world map's node and distance tables (check_world.cpp); adds the node names to the
+// drawn texts.
+void CheckWorld(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The loot tables against the item tables, the stage scripts' treasure boxes against the loot
+// tables, and the effect table against the skills' progress effects (check_treasure.cpp).
+void CheckLoot(const GameFolder& folder, CheckReport* report);
+void CheckEffects(const GameFolder& folder, CheckReport* report);
 
 }  // namespace jwtool

@@ -58,6 +58,12 @@ bool MakeLevels(MkData& data, std::string* error);  // the level tables (mkdata_
 bool MakeRange(MkData& data, std::string* error);   // the range table (mkdata_range.cpp)
 bool MakePictures(MkData& data, std::string* error);
 bool MakeSequences(MkData& data, std::string* error);  // eventpic\title (mkdata_sequences.cpp)
+// The talk portraits and their table, from portraits.txt (mkdata_portraits.cpp).
+bool MakePortraits(MkData& data, std::string* error);
+// The talk frames, the talk backgrounds and the event pictures (mkdata_talk.cpp).
+bool MakeTalkPictures(MkData& data, std::string* error);
+// Frames of eventpic\plus_event; each has its sound snd\event%.2d.wav.
+constexpr int kEventPictures = 2;
 // The pictures of the start menu, the slot screen and the loading screen (mkdata_startmenu.cpp).
 bool MakeMenuPictures(MkData& data, std::string* error);
 bool MakeFonts(MkData& data, std::string* error);
@@ -66,6 +72,12 @@ bool MakeAudio(MkData& data, std::string* error);
 bool MakeCharacters(MkData& data, std::string* error);
 // The figure tables, map 0 and its grid (mkdata_stage.cpp).
 bool MakeStageGround(MkData& data, std::string* error);
+// The quest keyword table and the three quest files from quests/ (mkdata_quests.cpp).
+bool MakeQuests(MkData& data, std::string* error);
+// The achievement table from achievements.txt (mkdata_achievements.cpp).
+bool MakeAchievements(MkData& data, std::string* error);
+// The node table and the distance table of the world map from world.txt (mkdata_world.cpp).
+bool MakeWorld(MkData& data, std::string* error);
 
 // Whether a game file must stay a loose file on disk: music and effect sounds are read from
 // disk only, and so are files of the game folder itself.

@@ -27,6 +27,7 @@ bool MakeAudio(MkData& data, std::string* error) {
     }
   }
   std::sort(plan.effect_end.begin(), plan.effect_end.end());
+  for (int e = 0; e < kEventPictures; ++e) plan.events.push_back(e);
   const std::string out = data.stage.string();
   return GenerateEffects(out, plan, *error) && GenerateMusic(out, DataSetMusic(), *error);
 }

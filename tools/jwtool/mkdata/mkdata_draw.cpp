@@ -51,6 +51,16 @@ Shape Stroke(Point from, Point to, float width) {
   return Shape{Shape::kSegment, {from, to}, width / 2};
 }
 
+Shape Box(float left, float top, float right, float bottom) {
+  return Polygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+}
+
+Shape Rounded(float left, float top, float right, float bottom, float r) {
+  Shape s = Box(left + r, top + r, right - r, bottom - r);
+  s.radius = r;
+  return s;
+}
+
 Canvas::Canvas(int width, int height)
     : width_(width),
       height_(height),
@@ -107,6 +117,42 @@ std::vector<uint8_t> Canvas::Rgba() const {
     }
   }
   return rgba;
+}
+
+RgbaPicture::RgbaPicture(int width, int height)
+    : width_(width), height_(height), rgba_(static_cast<size_t>(width) * height * 4, 0) {}
+
+void RgbaPicture::Rect(float left, float top, float right, float bottom, Colour c, float alpha) {
+  Paint(Polygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}}), c, alpha);
+}
+
+void RgbaPicture::Paint(const Shape& shape, Colour c, float alpha, float grow) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (Point p : shape.points) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const float rounding = shape.kind == Shape::kPolygon ? shape.radius : 0;
+  const float reach = shape.radius + grow + 1;
+  const int left = std::max(0, static_cast<int>(std::floor(x0 - reach)));
+  const int top = std::max(0, static_cast<int>(std::floor(y0 - reach)));
+  const int right = std::min(width_, static_cast<int>(std::ceil(x1 + reach)) + 1);
+  const int bottom = std::min(height_, static_cast<int>(std::ceil(y1 + reach)) + 1);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const float d = shape.Distance({x + 0.5f, y + 0.5f}) - grow - rounding;
+      Blend(x, y, c, std::clamp(0.5f - d, 0.f, 1.f) * alpha);
+    }
+}
+
+void RgbaPicture::Blend(int x, int y, Colour c, float cover) {
+  if (cover <= 0 || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+  const float a = p[3] / 255.f, out = cover + a * (1 - cover);
+  const uint8_t src[3] = {c.r, c.g, c.b};
+  for (int k = 0; k < 3; ++k)
+    p[k] = static_cast<uint8_t>(std::lround((src[k] * cover + p[k] * a * (1 - cover)) / out));
+  p[3] = static_cast<uint8_t>(std::lround(out * 255));
 }
 
 }  // namespace jwtool

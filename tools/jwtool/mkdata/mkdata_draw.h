@@ -1,5 +1,6 @@
 // Pictures drawn by code: shapes painted on a canvas of 4 x 4 samples a pixel and reduced to
-// 8-bit red, green, blue and alpha with smooth edges.
+// 8-bit red, green, blue and alpha with smooth edges, or painted straight onto 8-bit red, green,
+// blue and alpha pixels with a coverage and an opacity (RgbaPicture).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,10 @@ Shape Polygon(std::vector<Point> corners);
 Shape Circle(Point centre, float radius);
 // A stroke of `width` pixels with round ends.
 Shape Stroke(Point from, Point to, float width);
+Shape Box(float left, float top, float right, float bottom);
+// A rectangle with corners rounded by r, for RgbaPicture: a box shrunk by r that Paint grows
+// back.
+Shape Rounded(float left, float top, float right, float bottom, float r);
 
 class Canvas {
  public:
@@ -57,6 +62,28 @@ class Canvas {
 
   int width_, height_;
   std::vector<Sample> samples_;
+};
+
+// An 8-bit RGBA picture painted shape by shape, each shape only over its own box; it starts
+// transparent.
+class RgbaPicture {
+ public:
+  RgbaPicture(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<uint8_t>& rgba() const { return rgba_; }
+
+  void Fill(Colour c) { Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_), c); }
+  void Rect(float left, float top, float right, float bottom, Colour c, float alpha = 1);
+  // Covers the pixels within `grow` of the shape, edges smoothed over one pixel, with the
+  // opacity `alpha`. A polygon's radius rounds its corners: it is painted grown by that much.
+  void Paint(const Shape& shape, Colour c, float alpha = 1, float grow = 0);
+  // Lays colour c over pixel (x, y) with coverage `cover` (0..1); outside pixels are skipped.
+  void Blend(int x, int y, Colour c, float cover);
+
+ private:
+  int width_, height_;
+  std::vector<uint8_t> rgba_;
 };
 
 }  // namespace jwtool

@@ -29,64 +29,7 @@ constexpr Colour kPaper{242, 234, 211}, kPaperDark{222, 210, 180}, kInk{43, 38, 
     kJade{58, 138, 110}, kJadeDark{30, 92, 72}, kJadePale{168, 204, 184}, kVermilion{154, 59, 46},
     kGrey{150, 146, 138}, kWash{200, 196, 182};
 
-// An 8-bit RGBA picture painted shape by shape, each shape only over its own box.
-class Picture {
- public:
-  Picture(int width, int height)
-      : width_(width), height_(height), rgba_(static_cast<size_t>(width) * height * 4, 0) {}
-  int width() const { return width_; }
-  int height() const { return height_; }
-  const std::vector<uint8_t>& rgba() const { return rgba_; }
-
-  void Fill(Colour c) { Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_), c); }
-  void Rect(float left, float top, float right, float bottom, Colour c, float alpha = 1) {
-    Paint(Polygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}}), c, alpha);
-  }
-  // Covers the pixels within `grow` of the shape, edges smoothed over one pixel.
-  void Paint(const Shape& shape, Colour c, float alpha = 1, float grow = 0) {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (Point p : shape.points) {
-      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
-    // A polygon's radius rounds its corners: it is painted grown by that much.
-    const float rounding = shape.kind == Shape::kPolygon ? shape.radius : 0;
-    const float reach = shape.radius + grow + 1;
-    const int left = std::max(0, static_cast<int>(std::floor(x0 - reach)));
-    const int top = std::max(0, static_cast<int>(std::floor(y0 - reach)));
-    const int right = std::min(width_, static_cast<int>(std::ceil(x1 + reach)) + 1);
-    const int bottom = std::min(height_, static_cast<int>(std::ceil(y1 + reach)) + 1);
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) {
-        const float d = shape.Distance({x + 0.5f, y + 0.5f}) - grow - rounding;
-        Blend(x, y, c, std::clamp(0.5f - d, 0.f, 1.f) * alpha);
-      }
-  }
-  void Blend(int x, int y, Colour c, float cover) {
-    if (cover <= 0 || x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
-    const float a = p[3] / 255.f, out = cover + a * (1 - cover);
-    const uint8_t src[3] = {c.r, c.g, c.b};
-    for (int k = 0; k < 3; ++k)
-      p[k] = static_cast<uint8_t>(std::lround((src[k] * cover + p[k] * a * (1 - cover)) / out));
-    p[3] = static_cast<uint8_t>(std::lround(out * 255));
-  }
-
- private:
-  int width_, height_;
-  std::vector<uint8_t> rgba_;
-};
-
-Shape Box(float left, float top, float right, float bottom) {
-  return Polygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
-}
-
-// A rectangle with corners rounded by r: a box shrunk by r that Paint grows back.
-Shape Rounded(float left, float top, float right, float bottom, float r) {
-  Shape s = Box(left + r, top + r, right - r, bottom - r);
-  s.radius = r;
-  return s;
-}
+using Picture = RgbaPicture;
 
 // The labels' glyphs: one font built for every character of every label, per cell size.
 class Labels {

@@ -1,0 +1,4 @@
+// The item at the pointer.
+#include "campaign/held_item.h"
+
+HeldItem heldItem;
