@@ -54,7 +54,11 @@ struct Folder {
     return WritePicFile((dir / host).string(), codes, nullptr);
   }
   void Heads(const Rows& rows) const { Write("plusdata\\talkhead.txt", Table(rows)); }
-  void Script(const Rows& rows) const { Write("stage\\000\\script000.txt", Table(rows)); }
+  // A script of talk blocks, ended by the header's end row that every script has.
+  void Script(Rows rows) const {
+    rows.push_back({"k1"});
+    Write("stage\\000\\script000.txt", Table(rows));
+  }
 
   bool WriteAll() const {
     Rows keywords;
@@ -119,12 +123,12 @@ TEST(CheckPortraits, EachDamageGivesItsLines) {
                    {"TALK_START_2{"},
                    {"k26", "1"}});
        },
-       {script + "7:0: a fifth line of one entry; the row is left out",
+       {script + "11:0: talk scene 2 is not closed",
+        script + "7:0: a fifth line of one entry; the row is left out",
         script + "9:0: the side is neither 0 (left) nor 1 (right); the row is left out",
         script + "1:1: the head 1 of speaker 1 has no portrait",
         script + "2:1: speaker 50 is no character of the game or of this stage",
-        script + "8:1: background 5 is not a frame of eventpic\\plustalkbackground",
-        script + "11:0: the talk block is not closed"}},
+        script + "8:1: background 5 is not a frame of eventpic\\plustalkbackground"}},
       {"a table that ends early, a bad flag, sets short of frames",
        [](const Folder& f) {
          f.Heads({{"head"}, {"0", "1", "2", "1"}, {"0", "1"}, {"2", "1"}});

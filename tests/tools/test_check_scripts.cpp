@@ -109,9 +109,6 @@ TEST(CheckScripts, EachDamageGivesItsLine) {
       {"a condition in no section", With(16, "EVENT_DISABLE\t9"), "condition 9 is in no section"},
       {"a talk block twice, not closed", With(22, "TALK_START_0{"), "talk scene 0 is there twice"},
       {"a block not closed", With(22, "EXECUTE_START_1{"), "command block 1 is not closed"},
-      {"a bad side", With(21, "LINE\t0\t1\t2\t0\thi"), "the side is neither 0"},
-      {"a speaker without a portrait", With(21, "LINE\t1\t0\t0\t0\thi"),
-       "21:1: the speaker's head 1 has no portrait"},
       {"a line too long", With(21, "LINE\t0\t1\t0\t0\t" + std::string(100, 'x')), "21:5:"},
       {"no victory condition", no_victory, "warning: section 0 fights without a victory"},
   };

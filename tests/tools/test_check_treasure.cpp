@@ -106,7 +106,7 @@ std::vector<std::string> Lines(const Tables& t) {
 }
 
 TEST(CheckTreasure, GoodTablesPass) {
-  EXPECT_TRUE(Lines(Tables{}).empty());
+  EXPECT_EQ(Lines(Tables{}), std::vector<std::string>{});
 }
 
 TEST(CheckTreasure, EachDamageGivesItsLines) {

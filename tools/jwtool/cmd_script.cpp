@@ -120,7 +120,7 @@ void PrintTalk(const ScriptFile& file, const ScriptBlock& b) {
   std::printf("talk scene %d: rows %d..%d%s\n", b.number, b.start, b.end,
               b.closed ? "" : " (not closed)");
   auto scene = std::make_unique<TalkScene>();
-  std::vector<std::string> notes;
+  std::vector<TalkNote> notes;
   ReadTalkRows(file.Table(), b.start, b.end, scene.get(), &notes);
   for (int i = 0; i < scene->count; ++i) {
     const TalkEntry& e = scene->entries[i];
@@ -147,7 +147,8 @@ void PrintTalk(const ScriptFile& file, const ScriptBlock& b) {
         break;
     }
   }
-  for (const std::string& note : notes) std::printf("  note: %s\n", note.c_str());
+  for (const TalkNote& note : notes)
+    std::printf("  note: row %d: %s\n", note.row, note.what.c_str());
 }
 
 int Dump(const std::string& dir, int stage) {

@@ -159,8 +159,7 @@ void CheckScript(const GameFolder& folder, int stage, const TalkHeadTable& heads
     char tail = 0;
     if (std::sscanf(script.CellText(0, row), "TALK_START_%d%c", &n, &tail) != 2 || tail != '{')
       continue;
-    const int end = FindTalkEnd(script, n, row);
-    if (end >= script.RowCount()) report->Add(path, row, 0, "the talk block is not closed");
+    const int end = FindTalkEnd(script, n, row);  // a block not closed: the script check's
     auto scene = std::make_unique<TalkScene>();
     std::vector<TalkNote> notes;
     ReadTalkRows(script, row, end, scene.get(), &notes);

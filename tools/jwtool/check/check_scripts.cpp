@@ -59,12 +59,9 @@ bool Readable(const GameFolder& folder, const std::string& path) {
   return true;
 }
 
-// What the scripts of every stage refer to: the skills, the heads of the characters of the
-// character table and the portraits.
+// What the scripts of every stage refer to: the skills.
 struct GameFacts {
   std::set<int> skills;
-  std::map<int, int> heads;  // character -> head
-  TalkHeadTable portraits{};
 };
 
 GameFacts ReadGameFacts(const GameFolder& folder) {
@@ -75,11 +72,6 @@ GameFacts ReadGameFacts(const GameFolder& folder) {
     for (int row = 2; row < t.RowCount(); ++row)
       if (t.CellCount(row) > 1) facts.skills.insert(t.CellInt(0, row));
   }
-  CExecl men;
-  men.Open(folder.Path(DataPath("mandata.txt")).c_str());
-  for (int row = 2; row < men.RowCount(); ++row)
-    facts.heads[men.CellInt(0, row)] = men.CellInt(3, row);
-  ReadTalkHeads(folder.Path(DataPath("talkhead.txt")).c_str(), &facts.portraits);
   return facts;
 }
 
@@ -108,7 +100,6 @@ class ScriptCheck {
         stage_(stage),
         path_(ScriptPath(stage)),
         game_(game),
-        heads_(game.heads),
         texts_(texts),
         report_(report) {}
 
@@ -138,7 +129,6 @@ class ScriptCheck {
       const int c = t.CellInt(0, row);
       if (c < kFirstStageCharacter || c >= kRosterSlots) continue;
       stageCharacters_.insert(c);
-      heads_[c] = t.CellInt(5, row);
     }
     const std::string pos = StageFile(stage_, "stage", ".pos");
     if (Readable(folder_, pos))
@@ -185,9 +175,15 @@ class ScriptCheck {
       return;
     }
     FreeFrame(&frame);
+    // A folder built without sound has no sound folder at all; where there is one, the
+    // picture's sound belongs in it.
+    if (!std::filesystem::is_directory(folder_.Path("snd"))) return;
     char sound[32];
     std::snprintf(sound, sizeof sound, "snd\\event%.2d.wav", e);
-    if (!Readable(folder_, sound)) Add(row, column, std::string(sound) + " is missing");
+    // A folder built without sounds (mkdata --no-audio) has no snd\ at all.
+    std::error_code ec;
+    if (fs::is_directory(folder_.Path("snd"), ec) && !Readable(folder_, sound))
+      Add(row, column, std::string(sound) + " is missing");
   }
   // Requires `wanted` numbers after the keyword.
   bool Needs(int row, const ScriptNumbers& n, int wanted) {
@@ -258,14 +254,7 @@ class ScriptCheck {
           for (int i = 0; i < n.count; ++i)
             if (n.value[i] >= 0) Character(r, 1 + i, n.value[i], true);
           break;
-        case kKwFixedBox:
-          if (!Needs(r, n, 5)) break;
-          SpecialPosition(r, 2, n.value[1]);
-          Item(r, 3, n.value[2], n.value[3], n.value[4]);
-          break;
-        case kKwRandomBox:
-          if (Needs(r, n, 4)) SpecialPosition(r, 2, n.value[1]);
-          break;
+        // The treasure boxes (keywords 20 and 21) are the treasure check's.
         case kKwGridName: {
           const std::string grid = std::string("stage\\") + file_.Cell(1, r) + ".grid";
           if (!Readable(folder_, grid)) Add(r, 1, grid + " is missing");
@@ -456,22 +445,13 @@ class ScriptCheck {
     }
   }
 
-  // The block as the talk player reads it: what it leaves out or reads otherwise, and the
-  // speakers with their portraits.
+  // The speakers and the lengths of the lines; what the talk player reads otherwise than
+  // written, and the speakers' portraits, are the portrait check's.
   void CheckTalkBlock(const ScriptBlock& b) {
-    auto scene = std::make_unique<TalkScene>();
-    std::vector<std::string> notes;
-    ReadTalkRows(file_.Table(), b.start, b.end, scene.get(), &notes);
-    for (const std::string& note : notes) report_->Add(path_, note);
     for (int r = b.start + 1; r < b.end; ++r) {
       if (file_.Keyword(r) != kKwTalkLine) continue;
-      const int c = file_.Table().CellInt(1, r);
-      Character(r, 1, c);
+      Character(r, 1, file_.Table().CellInt(1, r));
       TextCell(path_, file_.Table(), r, 5, kTalkLineBytes - 1, texts_, report_);
-      auto head = heads_.find(c);
-      if (head != heads_.end() &&
-          TalkHeadFrame(game_.portraits, head->second, file_.Table().CellInt(2, r)) < 0)
-        Add(r, 1, "the speaker's head " + std::to_string(head->second) + " has no portrait");
     }
   }
 
@@ -479,7 +459,6 @@ class ScriptCheck {
   int stage_;
   std::string path_;
   const GameFacts& game_;
-  std::map<int, int> heads_;  // the game's and the stage's characters
   std::vector<DrawnText>* texts_;
   CheckReport* report_;
   ScriptFile file_;
