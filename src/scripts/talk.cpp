@@ -11,16 +11,13 @@
 
 namespace {
 
-TalkHeadTable gameHeads = [] {
-  TalkHeadTable t;
-  for (auto& head : t.frame)
-    for (int& f : head) f = -1;
-  return t;
-}();
+TalkHeadTable gameHeads;
 
-void Note(std::vector<std::string>* notes, int row, const char* what) {
-  a_log("talk block: row %d: %s", row, what);
-  if (notes) notes->push_back("row " + std::to_string(row) + ": " + what);
+void Note(std::vector<TalkNote>* notes, int row, const char* what) {
+  if (notes)
+    notes->push_back({row, what});
+  else
+    a_log("talk block: row %d: %s", row, what);
 }
 
 bool RowIs(const CExecl& script, int row, const char* format, int n) {
@@ -30,7 +27,7 @@ bool RowIs(const CExecl& script, int row, const char* format, int n) {
 }
 
 // A new entry of the scene, or null when it holds 256.
-TalkEntry* NewEntry(TalkScene* scene, int row, std::vector<std::string>* notes) {
+TalkEntry* NewEntry(TalkScene* scene, int row, std::vector<TalkNote>* notes) {
   if (scene->count >= kTalkEntries) {
     Note(notes, row, "the scene holds 256 entries; the row is left out");
     return nullptr;
@@ -40,7 +37,7 @@ TalkEntry* NewEntry(TalkScene* scene, int row, std::vector<std::string>* notes) 
   return e;
 }
 
-void ReadLine(const CExecl& script, int row, TalkScene* scene, std::vector<std::string>* notes) {
+void ReadLine(const CExecl& script, int row, TalkScene* scene, std::vector<TalkNote>* notes) {
   const int speaker = script.CellInt(1, row);
   int expression = script.CellInt(2, row);
   const int side = script.CellInt(3, row);
@@ -84,7 +81,7 @@ void ReadLine(const CExecl& script, int row, TalkScene* scene, std::vector<std::
 }  // namespace
 
 void ReadTalkRows(const CExecl& script, int start, int end, TalkScene* scene,
-                  std::vector<std::string>* notes) {
+                  std::vector<TalkNote>* notes) {
   scene->count = 0;
   if (start < -1) start = -1;
   if (end > script.RowCount()) end = script.RowCount();
@@ -134,7 +131,7 @@ int FindTalkEnd(const CExecl& script, int n, int start) {
   return script.RowCount();
 }
 
-bool ReadTalkBlock(const CExecl& script, int n, TalkScene* scene, std::vector<std::string>* notes) {
+bool ReadTalkBlock(const CExecl& script, int n, TalkScene* scene, std::vector<TalkNote>* notes) {
   scene->count = 0;
   const int start = FindTalkStart(script, n);
   if (start < 0) return false;
@@ -146,11 +143,15 @@ bool ReadTalkBlock(const CExecl& script, int n, TalkScene* scene, std::vector<st
 
 // ---- the portrait table
 
-bool ReadTalkHeads(const char* path, TalkHeadTable* table) {
-  for (auto& head : table->frame)
+void TalkHeadTable::Clear() {
+  for (auto& head : frame)
     for (int& f : head) f = -1;
-  table->frames = 0;
-  table->heads = 0;
+  frames = 0;
+  heads = 0;
+}
+
+bool ReadTalkHeads(const char* path, TalkHeadTable* table) {
+  table->Clear();
   CExecl file;
   if (!file.Open(path)) return false;
   for (int row = 1; row <= kTalkHeads && row < file.RowCount(); ++row) {

@@ -48,6 +48,12 @@ struct TalkEntry {
   char lines[kTalkLines][kTalkLineBytes] = {};
 };
 
+// A row the reader left out or read otherwise than written.
+struct TalkNote {
+  int row;
+  std::string what;
+};
+
 struct TalkScene {
   int count = 0;  // entries; the scene ends after the last
   TalkEntry entries[kTalkEntries];
@@ -57,9 +63,9 @@ struct TalkScene {
 // `scene`, which is emptied first. Rows that cannot be taken (a fifth line of an entry, a side
 // other than 0 and 1, a speaker outside 0..255, entries past 256) are left out, and rows read
 // otherwise than written (an expression outside 0..5 shows 0; a continuation without a line
-// before it starts a line) are kept; each is logged and, with `notes`, described there.
+// before it starts a line) are kept; each is described in `notes`, or logged without them.
 void ReadTalkRows(const CExecl& script, int start, int end, TalkScene* scene,
-                  std::vector<std::string>* notes = nullptr);
+                  std::vector<TalkNote>* notes = nullptr);
 // The row of "TALK_START_n{" (the first one), or -1; and the row of its "}TALK_END_n" after
 // `start`, or the row count when the block is not closed.
 int FindTalkStart(const CExecl& script, int n);
@@ -67,11 +73,14 @@ int FindTalkEnd(const CExecl& script, int n, int start);
 // Reads talk block n of the script table; false (and an empty scene) when it has none. A block
 // that is not closed runs to the end of the script, with a note.
 bool ReadTalkBlock(const CExecl& script, int n, TalkScene* scene,
-                   std::vector<std::string>* notes = nullptr);
+                   std::vector<TalkNote>* notes = nullptr);
 
 // ---- the portrait table
 
 struct TalkHeadTable {
+  TalkHeadTable() { Clear(); }
+  void Clear();  // no pictures
+
   int frame[kTalkHeads][kTalkExpressions];  // -1: no picture
   int frames = 0;                           // pictures the sets must have
   int heads = 0;                            // rows read

@@ -67,6 +67,8 @@ class TalkPlayer {
   // (portraits, background and frames released; nothing drawn in that call).
   bool Frame(uint32_t now, const TalkInput& in);
   bool Running() const { return entry_ < count_; }
+  // The next frame draws the whole screen (after something else drew over it).
+  void Invalidate() { full_ = true; }
 
   // For tests and tools: the entry shown, the line typed and its typed bytes.
   int Entry() const { return entry_; }

@@ -499,7 +499,7 @@ TEST(Prologue, PlaysThroughAHost) {
   ASSERT_EQ(outcomes.victory.size(), 1u);
   EXPECT_EQ(outcomes.victory[0].kind, kOutcomeDefeat);
   ASSERT_EQ(outcomes.defeat.size(), 1u);
-  EXPECT_EQ(host.Take(), "talk 0 0\n");
+  EXPECT_EQ(host.Take(), "picture 0\ntalk 0 0\n");
   script.CheckConditions(host, host);
   EXPECT_EQ(host.Take(), "");
   host.turn = 2;
@@ -513,7 +513,7 @@ TEST(Prologue, PlaysThroughAHost) {
   gameState = GameState{};
   script.RunVictoryBlock(0, host, host, host);
   const std::string victory = host.Take();
-  EXPECT_EQ(victory.find("talk 0 2\nopen 4\nannounce "), 0u) << victory;
+  EXPECT_EQ(victory.find("talk 0 2\npicture 1\nopen 4\nannounce "), 0u) << victory;
   EXPECT_EQ(host.joined, std::vector<int>{2});
   script.RunDefeatBlock(0, host, host);
   EXPECT_EQ(host.Take(), "");

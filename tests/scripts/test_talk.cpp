@@ -69,7 +69,7 @@ class TalkBlocks : public ::testing::Test {
 
   jwtest::GameDir dir_;
   TalkScene scene_;
-  std::vector<std::string> notes_;
+  std::vector<TalkNote> notes_;
 };
 
 TEST_F(TalkBlocks, EveryRowKind) {
@@ -147,11 +147,12 @@ TEST_F(TalkBlocks, MissingAndUnclosedBlocks) {
   scene.count = 5;
   EXPECT_FALSE(ReadTalkBlock(table, 0, &scene));
   EXPECT_EQ(scene.count, 0);
-  std::vector<std::string> notes;
+  std::vector<TalkNote> notes;
   EXPECT_TRUE(ReadTalkBlock(table, 1, &scene, &notes));
   EXPECT_EQ(scene.count, 2);  // to the end of the script
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_NE(notes[0].find("not closed"), std::string::npos);
+  EXPECT_EQ(notes[0].row, 0);
+  EXPECT_NE(notes[0].what.find("not closed"), std::string::npos);
   // A block whose number only begins like the wanted one is another block.
   WriteTable("script2.txt", {"TALK_START_10{", "k26\t1", "}TALK_END_10"});
   CExecl other;

@@ -272,12 +272,18 @@ struct Folder {
     Write("plusdata\\title.txt", Table(TitleText()));
     Write("plusdata\\range.txt", Table(Rows(31, std::vector<std::string>(31, "0"))));
     for (const auto& [path, bytes] : jwtest::WorldTables()) Write(path, bytes);
+    for (int k = 0; k < 5; ++k) Write("plusdata\\box_" + std::to_string(k) + ".txt", "loot\r\n");
+    Write("effect\\progressdata.txt", "effect\r\n21\t0\t50\t0\t0\r\n");
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)
       if (!Font(name, Glyphs(false))) return false;
     Write("plusdata\\tips.txt", Table({{"0", "t0"}, {"1", "t1"}, {"2", "t2"}}));
-    return StartScreens(1024) && Cursor({{16, 16}, {8, 8}});
+    Write("plusdata\\talkhead.txt", Table({{"head"}, {"0", "1"}}));
+    return StartScreens(1024) && Cursor({{16, 16}, {8, 8}}) &&
+           Set("interface\\plus_talkhead_l", {{8, 8}}) &&
+           Set("interface\\plus_talkhead_r", {{8, 8}}) &&
+           Set("fightinter\\talkframe", std::vector<std::pair<int, int>>(4, {8, 8}));
   }
 
   // Moves the text files of plusmsg\ into plusmsg.apkg, in the order of kPlusmsgFiles.

@@ -88,9 +88,12 @@ int RunCheck(const Args& args) {
   CheckSequences(folder, &texts, &report);
   CheckStartScreens(folder, &texts, &report);
   CheckRange(folder, &report);
+  CheckPortraits(folder, &report);
   CheckQuests(folder, &report);
   CheckAchievements(folder, &texts, &report);
   CheckWorld(folder, &texts, &report);
+  CheckLoot(folder, &report);
+  CheckEffects(folder, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

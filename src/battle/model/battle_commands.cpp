@@ -92,6 +92,7 @@ int BattleModel::CellOf(int x, int y) const {
 
 bool BattleModel::Command(const BattleCommand& c) {
   if (!prepared_ || finished_) return false;
+  const size_t at = log_.size();
   bool accepted;
   if (!started_) {
     switch (c.kind) {
@@ -111,7 +112,7 @@ bool BattleModel::Command(const BattleCommand& c) {
     accepted = AwaitsPlayer() && PlayerCommand(c);
   }
   if (!accepted) return false;
-  Log("> " + FormatBattleCommand(c));
+  log_.insert(log_.begin() + static_cast<std::ptrdiff_t>(at), "> " + FormatBattleCommand(c));
   if (started_) Settle();
   return true;
 }
@@ -439,6 +440,7 @@ void BattleModel::ClearHate(int character) {
 }
 
 void BattleModel::ShowBanner(const std::string& text, int ms) {
+  Log("banner for " + std::to_string(ms) + " ms");
   Present(PresentKind::kMessage, -1, 0, ms, text);
 }
 

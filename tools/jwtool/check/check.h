@@ -100,6 +100,9 @@ void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
 void CheckScripts(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // The range table of the skills' reach (check_range.cpp).
 void CheckRange(const GameFolder& folder, CheckReport* report);
+// The portrait table and sets, the talk frames, and the speakers and backgrounds of every talk
+// block of every stage script (check_portraits.cpp).
+void CheckPortraits(const GameFolder& folder, CheckReport* report);
 // The quest keyword table and the three quest files (check_quests.cpp).
 void CheckQuests(const GameFolder& folder, CheckReport* report);
 // The achievement table; adds the names and descriptions to the drawn texts
@@ -109,5 +112,9 @@ void CheckAchievements(const GameFolder& folder, std::vector<DrawnText>* texts,
 // The world map's node and distance tables (check_world.cpp); adds the node names to the
 // drawn texts.
 void CheckWorld(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The loot tables against the item tables, the stage scripts' treasure boxes against the loot
+// tables, and the effect table against the skills' progress effects (check_treasure.cpp).
+void CheckLoot(const GameFolder& folder, CheckReport* report);
+void CheckEffects(const GameFolder& folder, CheckReport* report);
 
 }  // namespace jwtool
