@@ -269,6 +269,8 @@ class BattleModel : public BattleControl, public UnitWorld {
   void Arrive(int cell, int rest, bool leaped);
   bool ChooseSkill(int slot);
   bool TargetCell(int cell);
+  // Whether skill k of unit u aimed at the cell would affect anybody.
+  bool AreaHoldsTarget(int u, int k, int cell) const;
   void StartSkill(int skill, int cell);
   // False when nothing needed showing (or u was finished already).
   bool EndAction(int u);
