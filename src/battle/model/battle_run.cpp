@@ -27,6 +27,7 @@ constexpr int kVictoryMusic = 8, kDefeatMusic = 9;
 constexpr int kBattleEndTrigger = 8;
 constexpr int kBonusCode = 91;
 constexpr int kHomeNode = 4;
+constexpr int kIdleBanners = 60;  // two a turn
 
 // The battle music by the map number of the stage's grid.
 int BattleMusic(int map) {
@@ -192,7 +193,7 @@ void BattleModel::StartSection() {
 }
 
 void BattleModel::Settle() {
-  // Three whole turns in which no unit could act end a battle that no condition ends.
+  // Thirty whole turns in which no unit could act end a battle that no condition ends.
   int idleBanners = 0;
   while (!finished_) {
     if (state_.leaveBattle) {
@@ -215,8 +216,8 @@ void BattleModel::Settle() {
       state_.pending = PendingEvent::kNone;
       PhaseBanner();
       if (state_.current == -1) {
-        if (++idleBanners > 6) {
-          Log("nobody can act for three turns: the battle ends without a result");
+        if (++idleBanners > kIdleBanners) {
+          Log("nobody can act for thirty turns: the battle ends without a result");
           state_.sectionResult = 0;
           state_.battleOver = true;
           FinishSections();
