@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteBehaviour enemy(data + size / 2, size - size / 2);
     BattleHosts hosts{&script, &scenes, &campaign, &presenter, &enemy};
     BattleModel model(hosts);
-    Check(model.Prepare(5, header));
+    Check(model.Prepare(5, header, BattleModel::StageSource::kBuilt));
     for (int c = 0; c < 3; ++c)
       if (stagePositions.our[c] >= 0)
         Check(model.Command({CommandKind::kDeploy, c, CellX(battleMap, stagePositions.our[c]),

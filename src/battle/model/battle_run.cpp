@@ -71,7 +71,7 @@ void BattleModel::Present(PresentKind kind, int unit, int value, int ms, const s
   if (hosts_.presenter) hosts_.presenter->Present({kind, unit, value, ms, text});
 }
 
-bool BattleModel::Prepare(int stage, const StageHeader& header) {
+bool BattleModel::Prepare(int stage, const StageHeader& header, StageSource source) {
   if (prepared_) return false;
   header_ = header;
   state_ = BattleState{};
@@ -83,7 +83,7 @@ bool BattleModel::Prepare(int stage, const StageHeader& header) {
   attributes.SetItems(&gameState.items);
   attributes.SetBattle(&unitAttributeBattle);
   skills.SetBattle(&unitSkillBattle);
-  if (!header.gridName.empty()) {  // else the caller built the map and the stage
+  if (source == StageSource::kFiles) {
     if (!LoadStageMap(header.gridName.c_str())) {
       Log("stage " + std::to_string(stage) + ": the grid \"" + header.gridName +
           "\" cannot be read; the stage is not fought");
