@@ -43,7 +43,7 @@ class BattleComputerTest : public BattleFixture {
     h.enemy = enemy;
     if (presenter) h.presenter = presenter;
     model_ = std::make_unique<BattleModel>(h);
-    ASSERT_TRUE(model_->Prepare(kStage, header_));
+    ASSERT_TRUE(model_->Prepare(kStage, header_, BattleModel::StageSource::kBuilt));
     for (auto [c, cell] : ours_) ASSERT_TRUE(Do("deploy " + std::to_string(c) + " " + Xy(cell)));
     ASSERT_TRUE(Do("start"));
   }
@@ -143,7 +143,7 @@ TEST_F(BattleComputerTest, TheDeploymentKeepsItsRules) {
   header_.requiredCount = 1;
   header_.requiredCharacters[0] = 3;
   model_ = std::make_unique<BattleModel>(hosts());
-  ASSERT_TRUE(model_->Prepare(kStage, header_));
+  ASSERT_TRUE(model_->Prepare(kStage, header_, BattleModel::StageSource::kBuilt));
   EXPECT_FALSE(Do("start"));           // nobody deployed
   EXPECT_FALSE(Do("deploy 0 0,1"));    // not a deployment cell
   EXPECT_FALSE(Do("deploy 200 0,0"));  // not a party character

@@ -506,3 +506,31 @@ TEST_F(BattleTurnTest, TheTargetListHoldsSixteenInAreaOrder) {
 
 }  // namespace
 }  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+class BattleIdleTest : public BattleFixture {};
+
+TEST_F(BattleIdleTest, ABattleInWhichNobodyCanActEndsByItsTurnConditionOrAfterThirtyTurns) {
+  for (int turns : {8, 0}) {
+    SCOPED_TRACE(turns);
+    Field({"A....", ".....", "....a"});
+    script_.sections = {{{Defeat({-1})}, {turns ? Turn(turns) : Defeat({0})}}};
+    Begin();
+    ASSERT_TRUE(Do("end"));
+    ASSERT_TRUE(Do("end"));
+    // Every unit waits: nobody can act any more.
+    for (int u = 0; u < kUnitSlots; ++u)
+      if (UsedUnit(u)) units[u].present = 0;
+    ASSERT_TRUE(Do("end")) << LogText();
+    EXPECT_TRUE(model_->finished());
+    EXPECT_EQ(model_->outcome(), turns ? BattleOutcome::kLost : BattleOutcome::kNoResult);
+    EXPECT_EQ(model_->Turn(), turns ? turns - 1 : 2 + 30);  // two turns played, thirty idle
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
+}  // namespace battle_test
