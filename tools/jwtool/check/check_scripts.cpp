@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -175,9 +173,6 @@ class ScriptCheck {
       return;
     }
     FreeFrame(&frame);
-    // A folder built without sound has no sound folder at all; where there is one, the
-    // picture's sound belongs in it.
-    if (!std::filesystem::is_directory(folder_.Path("snd"))) return;
     char sound[32];
     std::snprintf(sound, sizeof sound, "snd\\event%.2d.wav", e);
     // A folder built without sounds (mkdata --no-audio) has no snd\ at all.
@@ -513,13 +508,13 @@ std::set<int> Stages(const GameFolder& folder) {
 void CheckScripts(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report) {
   CheckKeywordList(folder, report);
   LoadKeywordFile(folder.Path(DataPath("fskeyword.txt")).c_str());
-  const auto game = std::make_unique<GameFacts>(ReadGameFacts(folder));
+  const GameFacts game = ReadGameFacts(folder);
   for (int stage : Stages(folder)) {
     if (!Readable(folder, ScriptPath(stage))) {
       report->Add(ScriptPath(stage), "the stage has no script");
       continue;
     }
-    ScriptCheck(folder, stage, *game, texts, report).Run();
+    ScriptCheck(folder, stage, game, texts, report).Run();
   }
 }
 
