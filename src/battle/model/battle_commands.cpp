@@ -208,6 +208,9 @@ bool BattleModel::PlayerCommand(const BattleCommand& c) {
         if (action != kStateReady) return false;
         Present(PresentKind::kCharacterData, u);
         return true;
+      case CommandKind::kEndPhase:  // the button of the upper bar, whoever is selected
+        state_.endPhase = true;
+        return true;
       default:
         break;
     }
@@ -233,9 +236,6 @@ bool BattleModel::PlayerCommand(const BattleCommand& c) {
       case CommandKind::kUndo:
         if (action != kStateMoved || state_.undoCell < 0) return false;
         UndoMove();
-        return true;
-      case CommandKind::kEndPhase:
-        state_.endPhase = true;
         return true;
       default:
         return false;

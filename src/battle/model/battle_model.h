@@ -183,6 +183,8 @@ class BattleModel : public BattleControl, public UnitWorld {
   BattleOutcome outcome() const { return outcome_; }
   bool started() const { return started_; }
   bool finished() const { return finished_; }
+  // Whether the system window's end was chosen: the game ends.
+  bool quitChosen() const { return quit_; }
   int Turn() const { return CTools::Mask(state_.turn); }
   const std::vector<std::string>& log() const { return log_; }
   // A line of the log from outside (a host's note).

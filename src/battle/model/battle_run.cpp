@@ -288,10 +288,10 @@ void BattleModel::FinishSections() {
       gameState.stage_cleared[n] = 1;
       ++gameState.stage_wins[n];
     }
-    if (n == kRenamedStage) {
-      const char* name = game_text(kRenameText);
+    // A missing text leaves the name as it is.
+    const char* name = game_text(kRenameText);
+    if (n == kRenamedStage && *name)
       CopyBig5(roster[kRenamedCharacter].name, kManNameBytes, name, kManNameBytes - 1);
-    }
     Present(PresentKind::kMusic, -1, kVictoryMusic);
     outcome_ = BattleOutcome::kWon;
   } else if (state_.sectionResult == 2) {
