@@ -100,6 +100,7 @@ class TalkPlayerTest : public ::testing::Test {
                       "head\r\n0\t1\t1\t0\t0\t0\t0\r\n1\t1\t0\t0\t0\t0\t0\r\n");
     LoadTalkHeads();
     for (int c : {5, 6}) saved_[c - 5] = roster[c];
+    roster[5].inUse = roster[6].inUse = 1;
     std::strcpy(roster[5].name, "AA");
     roster[5].head = 0;
     std::strcpy(roster[6].name, "A");
@@ -273,6 +274,22 @@ TEST_F(TalkPlayerTest, DrawsPortraitsFramesPlatesAndNames) {
   EXPECT_EQ(map.events,
             std::vector<bool>({true, false, true, false, true, false, true, false, true, false}));
   EXPECT_GT(map.advances, 30);
+}
+
+TEST_F(TalkPlayerTest, ASpeakerWithoutACharacterHasNoPortraitNorName) {
+  const ManRecord kept = roster[7];
+  roster[7] = ManRecord{};
+  std::strcpy(roster[7].name, "AA");  // what an empty slot may hold
+  auto scene = Scene({Line(7, 0, 0, {"A"})});
+  TalkPlayer p;
+  p.Start(*scene, nullptr, 0);
+  StepTo(p, 50);
+  roster[7] = kept;
+  EXPECT_EQ(Pixel(10, 120), kBack);
+  EXPECT_EQ(Pixel(0, 470), kTextFrame);
+  EXPECT_EQ(Pixel(250, 600), kPlate);
+  EXPECT_EQ(Pixel(318, 590), kBack);  // no name beside the plate
+  EXPECT_EQ(Text(0, 0, 0), kTalkTextColour);
 }
 
 TEST_F(TalkPlayerTest, ClearingASideShowsTheMapThere) {
