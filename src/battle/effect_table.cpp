@@ -34,15 +34,17 @@ int EndEffectOf(bool cured, int givenCode) {
 
 void ReadEffectTable(CExecl& table, EffectTable* out) {
   *out = EffectTable{};
+  bool defined[kEffectRows] = {};
   for (int row = 1; table.SetRow(row); ++row) {
     const int n = table.ReadInt(row);
     if (n < 0 || n >= kEffectRows) break;
+    if (!defined[n]) ++out->count;
+    defined[n] = true;
     EffectRow& r = out->rows[n];
     r.mode = table.ReadInt(row);
     r.speed = table.ReadInt(row);
     r.dx = table.ReadInt(row);
     r.dy = table.ReadInt(row);
-    ++out->count;
   }
 }
 

@@ -28,7 +28,7 @@ struct EffectRow {
 
 struct EffectTable {
   EffectRow rows[kEffectRows];
-  int count = 0;  // rows read
+  int count = 0;  // effects the file defines (a number given twice counts once)
 };
 
 extern EffectTable effectTable;

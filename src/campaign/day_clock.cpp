@@ -1,6 +1,10 @@
 // The world map's day clock.
 #include "campaign/day_clock.h"
 
+#include "a_lib/a_dsound.h"
+#include "campaign/flow.h"
+#include "campaign/quests.h"
+#include "campaign/savegame.h"
 #include "campaign/stores.h"
 #include "campaign/world.h"
 #include "rules/attributes.h"
@@ -20,6 +24,18 @@ void ForEachStationed(F f) {
 }
 
 }  // namespace
+
+void GameDayHost::RunQuestRules(bool dayPassed) {
+  run_quest_rules(dayPassed);
+}
+
+void GameDayHost::Save() {
+  save_game(flow.current_slot);
+}
+
+void GameDayHost::PlaySeasonMusic(int music) {
+  sound.PlayMusicNumber(music);
+}
 
 void RegainPass() {
   ForEachStationed([](int c) {

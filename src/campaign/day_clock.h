@@ -24,6 +24,16 @@ class DayHost {
   virtual void PlaySeasonMusic(int music) = 0;
 };
 
+// The game's end of a day: the quest rules, the save into the current slot (flow.current_slot)
+// and the season's music. It draws nothing; the world-map screen adds its top bar.
+class GameDayHost : public DayHost {
+ public:
+  void RedrawTopBar() override {}
+  void RunQuestRules(bool dayPassed) override;
+  void Save() override;
+  void PlaySeasonMusic(int music) override;
+};
+
 // Every stationed character (in an open or a closed city) regains vigourRegen x 40 / 100 of
 // vigour, up to 1000.
 void RegainPass();

@@ -88,11 +88,13 @@ void allocate_tables() {
   SetMoney(0);
   SetCollection(achievementState.equipmentCollected,
                 [](int trigger) { check_achievements(trigger); });
+  SetStoreAchievementCheck([](int trigger) { check_achievements(trigger); });
   attributes.SetItems(&gameState.items);
 }
 
 void free_tables() {
   SetCollection(nullptr, nullptr);
+  SetStoreAchievementCheck(nullptr);
   attributes.SetItems(nullptr);
 }
 
@@ -118,8 +120,8 @@ void load_game_data() {
   LoadEffectTable();
   load_quests();
   LoadKeywords();
-  LoadTalkHeads();
   load_map_nodes();
+  LoadTalkHeads();
 
   flow.selected_stage = -1;
   read_unlock_flags();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "a_lib/a_file.h"
@@ -20,6 +21,7 @@ constexpr int kFirstRandomStage = 1000;
 constexpr int kQuestFileMax = 1 << 24;
 
 char keyword_texts[kQuestKeywords][kQuestKeywordBytes + 1];
+size_t keyword_lengths[kQuestKeywords];  // of the texts, for the matching of every condition
 QuestFile loaded[kQuestKinds];
 
 bool Space(char c) {
@@ -27,15 +29,15 @@ bool Space(char c) {
 }
 
 // The position of the first `c` at a character boundary from `at`, or npos.
-size_t FindChar(const std::string& line, size_t at, char c) {
+size_t FindChar(std::string_view line, size_t at, char c) {
   while (at < line.size()) {
     if (line[at] == c) return at;
     at += IsLeadByte(line[at]) && at + 1 < line.size() ? 2 : 1;
   }
-  return std::string::npos;
+  return std::string_view::npos;
 }
 
-std::string Trim(const std::string& text) {
+std::string_view Trim(std::string_view text) {
   size_t begin = 0, end = text.size();
   while (begin < end && Space(text[begin])) ++begin;
   while (end > begin && Space(text[end - 1])) --end;
@@ -43,8 +45,8 @@ std::string Trim(const std::string& text) {
 }
 
 // A whole number written in the text (spaces around it allowed), saturated to 32 bits.
-bool ParseNumber(const std::string& text, int* value) {
-  const std::string t = Trim(text);
+bool ParseNumber(std::string_view text, int* value) {
+  const std::string_view t = Trim(text);
   size_t i = 0;
   bool negative = false;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
@@ -60,14 +62,14 @@ bool ParseNumber(const std::string& text, int* value) {
 }
 
 // The header: three numbers, each in square brackets; text before each bracket is skipped.
-bool ParseHeader(const std::string& line, QuestBlock* block) {
+bool ParseHeader(std::string_view line, QuestBlock* block) {
   int values[3];
   size_t at = 0;
   for (int& value : values) {
     const size_t open = FindChar(line, at, '[');
-    if (open == std::string::npos) return false;
+    if (open == std::string_view::npos) return false;
     const size_t close = FindChar(line, open + 1, ']');
-    if (close == std::string::npos) return false;
+    if (close == std::string_view::npos) return false;
     if (!ParseNumber(line.substr(open + 1, close - open - 1), &value)) return false;
     at = close + 1;
   }
@@ -81,33 +83,43 @@ bool ParseHeader(const std::string& line, QuestBlock* block) {
 
 // A condition "[keyword(a, b, c, d)]" after any text; false for a line without one. An argument
 // that is not a number reads as 0.
-bool ParseCondition(const std::string& line, QuestCondition* condition) {
+bool ParseCondition(std::string_view line, QuestCondition* condition) {
   const size_t open = FindChar(line, 0, '[');
-  if (open == std::string::npos) return false;
+  if (open == std::string_view::npos) return false;
   size_t close = FindChar(line, open + 1, ']');
-  if (close == std::string::npos) close = line.size();
-  const std::string inside = line.substr(open + 1, close - open - 1);
+  if (close == std::string_view::npos) close = line.size();
+  const std::string_view inside = line.substr(open + 1, close - open - 1);
   const size_t paren = FindChar(inside, 0, '(');
-  condition->word = Trim(inside.substr(0, paren));
+  condition->word = std::string(Trim(inside.substr(0, paren)));
   condition->keyword = MatchQuestKeyword(condition->word);
   condition->argCount = 0;
-  if (paren == std::string::npos) return true;
+  if (paren == std::string_view::npos) return true;
   size_t end = FindChar(inside, paren + 1, ')');
-  if (end == std::string::npos) end = inside.size();
-  const std::string list = inside.substr(paren + 1, end - paren - 1);
+  if (end == std::string_view::npos) end = inside.size();
+  const std::string_view list = inside.substr(paren + 1, end - paren - 1);
   if (Trim(list).empty()) return true;
   size_t at = 0;
   for (;;) {
     const size_t comma = FindChar(list, at, ',');
-    int value = 0;
-    if (!ParseNumber(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at),
-                     &value))
-      value = 0;
+    int value = 0;  // stays 0 for an argument that is not a number
+    ParseNumber(
+        list.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at),
+        &value);
     if (condition->argCount < kQuestArguments) condition->args[condition->argCount++] = value;
-    if (comma == std::string::npos) break;
+    if (comma == std::string_view::npos) break;
     at = comma + 1;
   }
   return true;
+}
+
+void ClearKeywords() {
+  std::memset(keyword_texts, 0, sizeof keyword_texts);
+  std::fill(std::begin(keyword_lengths), std::end(keyword_lengths), 0);
+}
+
+void SetKeyword(int k, const char* text) {
+  CopyField(keyword_texts[k], sizeof keyword_texts[k], text);
+  keyword_lengths[k] = std::strlen(keyword_texts[k]);
 }
 
 }  // namespace
@@ -124,18 +136,16 @@ int QuestKindOfStage(int stage) {
 }
 
 void LoadQuestKeywords(const char* path) {
-  std::memset(keyword_texts, 0, sizeof keyword_texts);
+  ClearKeywords();
   const std::string name = path ? path : DataPath("questkeyword.txt");
   CExecl table;
   if (!table.Open(name.c_str())) return;
-  for (int k = 0; k < kQuestKeywords; ++k)
-    CopyField(keyword_texts[k], sizeof keyword_texts[k], table.CellText(1, k + 1));
+  for (int k = 0; k < kQuestKeywords; ++k) SetKeyword(k, table.CellText(1, k + 1));
 }
 
 void SetQuestKeywords(const char* const* texts, int count) {
-  std::memset(keyword_texts, 0, sizeof keyword_texts);
-  for (int k = 0; k < std::min(count, kQuestKeywords); ++k)
-    CopyField(keyword_texts[k], sizeof keyword_texts[k], texts[k] ? texts[k] : "");
+  ClearKeywords();
+  for (int k = 0; k < std::min(count, kQuestKeywords); ++k) SetKeyword(k, texts[k] ? texts[k] : "");
 }
 
 const char* QuestKeywordText(int n) {
@@ -145,7 +155,9 @@ const char* QuestKeywordText(int n) {
 int MatchQuestKeyword(const std::string& text) {
   if (text.empty()) return -1;
   for (int k = 0; k < kQuestKeywords; ++k)
-    if (text == keyword_texts[k]) return k;
+    if (text.size() == keyword_lengths[k] &&
+        std::memcmp(text.data(), keyword_texts[k], text.size()) == 0)
+      return k;
   return -1;
 }
 
@@ -165,13 +177,13 @@ std::vector<QuestBlock> ParseQuestRules(const char* bytes, size_t size,
     const size_t length = lf ? static_cast<const char*>(lf) - start : size - at;
     at += length + 1;
     ++number;
-    std::string line(start, std::min<size_t>(length, kQuestLineBytes));
-    if (const size_t cr = line.find('\r'); cr != std::string::npos) line.resize(cr);
-    if (const size_t zero = line.find('\0'); zero != std::string::npos) line.resize(zero);
-    if (length > kQuestLineBytes && line.size() == kQuestLineBytes)
+    std::string_view line(start, std::min<size_t>(length, kQuestLineBytes));
+    line = line.substr(0, std::min(line.find('\r'), line.find('\0')));
+    const bool cr_end = length > 0 && start[length - 1] == '\r';
+    if (length - cr_end > kQuestLineBytes && line.size() == kQuestLineBytes)
       issue(number,
             "longer than " + std::to_string(kQuestLineBytes) + " bytes; the rest is dropped");
-    const std::string trimmed = Trim(line);
+    const std::string_view trimmed = Trim(line);
 
     if (trimmed == "{") {
       if (state == kHeader || state == kConditions)
@@ -203,13 +215,17 @@ QuestFile ReadQuestFile(const char* path) {
   QuestFile file;
   a_file in;
   if (!in.OpenRO(path)) return file;
-  const int size = std::min(std::max(in.Size(), 0), kQuestFileMax);
+  const int in_size = in.Size();
+  const int size = std::min(std::max(in_size, 0), kQuestFileMax);
   std::string bytes(static_cast<size_t>(size), '\0');
   const int got = size ? in.Read(bytes.data(), size) : 0;
   in.Close();
   bytes.resize(static_cast<size_t>(std::max(got, 0)));
   file.found = true;
   file.blocks = ParseQuestRules(bytes.data(), bytes.size(), &file.issues);
+  if (in_size > kQuestFileMax)
+    file.issues.push_back(
+        {0, "longer than " + std::to_string(kQuestFileMax) + " bytes; the rest is not read"});
   return file;
 }
 

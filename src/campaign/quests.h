@@ -73,7 +73,7 @@ struct QuestBlock {
 
 // What the reader left out, for the tools: a line and why.
 struct QuestIssue {
-  int line = 0;  // from 1
+  int line = 0;  // from 1; 0 for the file as a whole
   std::string what;
 };
 

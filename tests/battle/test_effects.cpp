@@ -69,6 +69,7 @@ TEST_F(EffectsTest, TheTableEndsAtMinusOneOrANumberPastItsRows) {
       {"0\t1\t50\t3\t-4\r\n21\t0\t25\t0\t10\r\n-1\t9\t9\t9\t9\r\n22\t9\t9\t9\t9\r\n", 2},
       {"0\t1\t50\t3\t-4\r\n196\t9\t9\t9\t9\r\n21\t0\t25\t0\t10\r\n", 1},
       {"0\t1\t50\t3\t-4\r\n-7\t9\t9\t9\t9\r\n", 1},
+      {"0\t0\t10\t0\t0\r\n0\t1\t50\t3\t-4\r\n", 1},  // the later row wins
       {"", 0},
   };
   for (const Case& c : cases) {

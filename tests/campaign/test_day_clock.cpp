@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "campaign/flow.h"
+#include "campaign/quests.h"
+#include "campaign/savegame.h"
 #include "campaign/world.h"
+#include "newlib/tools.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/game_state.h"
 #include "rules/skills.h"
+#include "support/game_folder_test.h"
 
 namespace {
 
@@ -187,6 +192,39 @@ TEST_F(DayClockTest, ADamagedTickEndsTheDay) {
   Ticks(clock, 1);
   EXPECT_EQ(Day(), 1);
   EXPECT_EQ(gameState.dayTick, 0);
+}
+
+class GameDayTest : public jwtest::InGameFolder {};
+
+TEST_F(GameDayTest, TheGamesDayEndPlacesBattlesAndSavesIntoTheCurrentSlot) {
+  for (auto& city : gameState.city_members)
+    for (int32_t& member : city) member = -1;
+  for (NodeBattle& b : gameState.node_battles) b = {-1, 0, 0};
+  // A random block without conditions: it holds at every run.
+  QuestBlock block;
+  block.stage = 1000;
+  block.node = 30;
+  block.days = 2;
+  for (int kind = 0; kind < kQuestKinds; ++kind) {
+    QuestFile file;
+    file.found = true;
+    if (kind == kQuestRandom) file.blocks.push_back(block);
+    SetLoadedQuests(kind, file);
+  }
+  flow.current_slot = 3;
+  gameState.dayTick = kDayTicks - 1;
+  SetDay(4);
+  GameDayHost host;
+  DayClock clock(&host);
+  clock.Start(0);
+  ASSERT_EQ(clock.Update(501), 1);
+  EXPECT_EQ(gameState.node_battles[30].stage, 1000);
+  EXPECT_EQ(gameState.node_battles[30].questKind, kQuestRandom);
+  SaveImage image;
+  ASSERT_EQ(ReadSaveImage(SavePath(3).c_str(), &image), 1);
+  EXPECT_EQ(CTools::Mask(image.game.day), 5);
+  EXPECT_EQ(image.game.node_battles[30].stage, 1000);
+  flow.current_slot = -1;
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ TEST(DataSet, RebuildReplacesWhatTheBuilderMadeAndKeepsWhatTheGameWrote) {
   EXPECT_FALSE(fs::exists(out / "bgm"));
   EXPECT_FALSE(fs::exists(dir / "game.staging"));
   EXPECT_EQ(jwtest::ReadFile(out / "mkdata.lst"),
-            "eventpic.apkg\nfightinter.apkg\ninterface.apkg\nman.apkg\nmap\\000.apkg\nplusdata.apkg\nplusfont.apkg\n"
-            "plusmsg.apkg\nstage.apkg\nstage\\000.apkg\n");
+            "effect.apkg\neventpic.apkg\nfightinter.apkg\ninterface.apkg\nman.apkg\nmap\\000.apkg\n"
+            "plusdata.apkg\nplusfont.apkg\nplusmsg.apkg\nstage.apkg\nstage\\000.apkg\n");
   jwtest::RunResult check = jwtest::Run(Quote(JW_TOOL) + " check " + Quote(out.string()));
   EXPECT_EQ(check.out, "");
   EXPECT_EQ(check.status, 0);

@@ -11,6 +11,7 @@
 
 #include "campaign/achievements.h"
 #include "campaign/quests.h"
+#include "campaign/world.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -44,6 +45,21 @@ TEST_F(DataSetQuests, TheQuestFilesParseWithKnownKeywords) {
     }
   }
   EXPECT_FALSE(LoadedQuests(kQuestMain).blocks.empty());
+}
+
+TEST_F(DataSetQuests, TheMainBattlesLieOnRoadsOutOfTheStartingCity) {
+  load_quests();
+  ASSERT_EQ(load_map_nodes(), 1);
+  std::fill(std::begin(gameState.city_open), std::end(gameState.city_open), 0);
+  gameState.city_open[kStartCity] = 1;
+  for (const QuestBlock& block : LoadedQuests(kQuestMain).blocks) {
+    SCOPED_TRACE(block.node);
+    EXPECT_FALSE(IsCity(block.node));
+    bool reachable[kCities] = {};
+    reachable_from_node(block.node, reachable);
+    EXPECT_TRUE(reachable[kStartCity]);
+  }
+  gameState.city_open[kStartCity] = 0;
 }
 
 TEST_F(DataSetQuests, ThePrologueIsOfferedUntilItIsWonAndStageOneAfterIt) {
@@ -97,7 +113,7 @@ TEST(DataSetQuestDump, PrintsTheBlocksAsTheGameReadsThem) {
       jwtest::Run(jwtest::Quote(JW_TOOL) + " quest dump " + jwtest::Quote(data.string()));
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("plusdata\\quest_main.txt: 2 blocks"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("stage 0, node 28, days 0, 1 conditions"), std::string::npos);
+  EXPECT_NE(run.out.find("stage 0, node 53, days 0, 1 conditions"), std::string::npos);
   EXPECT_NE(run.out.find("plusdata\\quest_random.txt: 0 blocks"), std::string::npos);
   jwtest::TempDir empty;
   run = jwtest::Run(jwtest::Quote(JW_TOOL) + " quest dump " + jwtest::Quote(empty.str()));

@@ -142,6 +142,17 @@ TEST(Flow, CloseRequestOnEachScreen) {
   }
 }
 
+// The title shows no cursor: nothing in it can be clicked. The start menu draws it where the
+// mouse is, over the point the title is looked at.
+TEST(Flow, TitleHidesTheCursor) {
+  Game game;
+  auto run = game.Play("wait 100\nmove 995 5\nwait 50\nshot menu.png\n" + std::string(kToTitle) +
+                       "move 995 5\nwait 50\nshot title.png\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(game.ShotColour("menu.png", kStartMenu), kStartMenu.colour);
+  EXPECT_EQ(game.ShotColour("title.png", kStartMenu), game.TitleColour());
+}
+
 // The title is skipped by Esc, Enter or a click; the first deployment is then on show.
 TEST(Flow, TitleIsSkippedByEscEnterOrAClick) {
   for (const char* skip : {"key Esc\n", "key Enter\n", "click 300 300\n"}) {

@@ -1,6 +1,10 @@
 // Font loading and text drawing over arbitrary bytes. The input is
-//   1 byte   n: the .fts file is the next n % 17 bytes (a sound header is 8)
+//   1 byte   n: the .fts file is the next n % 17 bytes (a sound header is 8); with bit 7 set
+//            the small font's frame files follow it
 //   n bytes  the .fts file of a small font of single-byte glyphs
+//   (bit 7)  1 byte L, L bytes of the small font's .idx1, 1 byte M, M bytes of its .pic1; at
+//            most 255 bytes of frames unpack to less than the font's cache always holds
+//            (5120 slots of at least 64 bytes), so the cache never ends the program
 //   4 bytes  x and y (signed bytes), the surface depth (even 16, odd 32) and the encoding
 //            type given to a loaded font with two-byte glyphs, the colour
 //   rest     the text, drawn with DrawText in both fonts and walked by the text drawer and
@@ -38,9 +42,27 @@ void Glyph(std::vector<a_framecode>* frames, int code, int x, int y, int w, int 
   (*frames)[code].y_offset = y;
 }
 
+std::string Bytes(const std::string& path) {
+  std::string bytes;
+  if (FILE* in = std::fopen(path.c_str(), "rb")) {
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+    std::fclose(in);
+  }
+  return bytes;
+}
+
+void Put(const std::string& path, const uint8_t* data, size_t size) {
+  if (FILE* out = std::fopen(path.c_str(), "wb")) {
+    if (size) std::fwrite(data, 1, size, out);
+    std::fclose(out);
+  }
+}
+
 struct Fixture {
   std::string dir, small;
-  a_font wide;  // loaded once: its frame file is large
+  std::string small_idx, small_pic;  // the small font's own frame files
+  a_font wide;                       // loaded once: its frame file is large
   Fixture() {
     char tmpl[] = "/tmp/fuzz_font.XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
@@ -52,6 +74,8 @@ struct Fixture {
     Glyph(&frames, 'B', -3, -2, 40, 3);
     Glyph(&frames, 0xA4, 10, 10, 30, 30);
     if (!WritePicFile(small, frames, &error)) std::abort();
+    small_idx = Bytes(small + ".idx1");
+    small_pic = Bytes(small + ".pic1");
     frames = Frames(0xA441);
     Glyph(&frames, 'A', 0, 0, 6, 9);
     Glyph(&frames, 0x8140, 1, 1, 14, 14);
@@ -77,13 +101,27 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixture fixture;
   size_t at = 0;
+  const bool own_frames = size > 0 && data[0] & 0x80;
   const size_t fts = size > 0 ? data[at++] % 17 : 0;
   if (at + fts > size) return 0;
-  if (FILE* out = std::fopen((fixture.small + ".fts").c_str(), "wb")) {
-    if (fts) std::fwrite(data + at, 1, fts, out);
-    std::fclose(out);
-  }
+  Put(fixture.small + ".fts", data + at, fts);
   at += fts;
+  if (own_frames) {
+    for (const char* ext : {".idx1", ".pic1"}) {
+      const size_t n = at < size ? data[at++] : 0;
+      if (at + n > size) return 0;
+      Put(fixture.small + ext, data + at, n);
+      at += n;
+    }
+  } else {
+    Put(fixture.small + ".idx1", reinterpret_cast<const uint8_t*>(fixture.small_idx.data()),
+        fixture.small_idx.size());
+    Put(fixture.small + ".pic1", reinterpret_cast<const uint8_t*>(fixture.small_pic.data()),
+        fixture.small_pic.size());
+  }
+  // The size index of the frames of an earlier input would be stale, which ends the program
+  // by design; the index has its own target.
+  std::remove((fixture.small + ".ch1").c_str());
   uint8_t extra[4] = {};
   for (int i = 0; i < 4 && at < size; ++i) extra[i] = data[at++];
   const std::string text =

@@ -1,5 +1,8 @@
 // Frame files from arbitrary bytes: loaded as a picture set and through the frame cache, and
-// every frame drawn onto 16- and 32-bit surfaces.
+// every frame drawn onto 16- and 32-bit surfaces. The cache's size index BASE.ch1 is the one
+// the cache wrote for the frames of an earlier input, which it must see through; where that
+// index gives a frame too few bytes, asking for the frame ends the program by design, and the
+// target does not.
 //
 // Input: a 16-bit little-endian length L, then L bytes of BASE.idx1, then BASE.pic1.
 #include <unistd.h>
@@ -8,10 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "a_lib/a_pic.h"
+#include "cache_index.h"
 #include "fuzz_files.h"
 #include "newlib/graph.h"
 #include "platform/platform.h"
@@ -42,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& base = Base();
   fuzz::WriteBytes(base + ".idx1", data + 2, idx);
   fuzz::WriteBytes(base + ".pic1", data + 2 + idx, size - 2 - idx);
-  std::filesystem::remove(base + ".ch1");
 
   static a_surface s16, s32;
   if (!s16.pixels) {
@@ -66,11 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Enough slots that no frame this input can describe is too big for the cache, which would
   // end the program.
+  std::string ch1;
+  if (FILE* in = std::fopen((base + ".ch1").c_str(), "rb")) {
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) ch1.append(chunk, n);
+    std::fclose(in);
+  }
   a_pic cache;
   int slots = static_cast<int>(size * 1040 / 4096 + 2);
   if (cache.Open(base.c_str(), slots, 4096)) {
-    for (int i = 0; i < cache.frame_count() && i < 64; ++i)
+    for (int i = 0; i < cache.frame_count() && i < 64; ++i) {
+      if (fuzz::IndexUnderstates(ch1, base.c_str(), cache.frame_count(), i)) continue;
       if (a_frame* f = cache.Get(i)) DrawAll(f, &s16, &s32);
+    }
     cache.Close();
   }
   plat::TakeBoxes();

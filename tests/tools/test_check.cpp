@@ -272,6 +272,8 @@ struct Folder {
     Write("plusdata\\title.txt", Table(TitleText()));
     Write("plusdata\\range.txt", Table(Rows(31, std::vector<std::string>(31, "0"))));
     for (const auto& [path, bytes] : jwtest::WorldTables()) Write(path, bytes);
+    for (int k = 0; k < 5; ++k) Write("plusdata\\box_" + std::to_string(k) + ".txt", "loot\r\n");
+    Write("effect\\progressdata.txt", "effect\r\n21\t0\t50\t0\t0\r\n");
     for (const char* name : kTextFonts)
       if (!Font(name, Glyphs(true))) return false;
     for (const char* name : kLatinFonts)

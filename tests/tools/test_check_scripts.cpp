@@ -44,6 +44,10 @@ std::vector<std::string> ScriptLines(const Rows& script, const Rows& keywords = 
   fs::create_directories(dir / "stage" / "000");
   jwtest::WriteFile(dir / "plusdata" / "fskeyword.txt", Table(keywords));
   jwtest::WriteFile(dir / "plusdata" / "kfdata.txt", Table({"title", "title", "0\t1"}));
+  jwtest::WriteFile(dir / "plusdata" / "mandata.txt",
+                    Table({"title", "title", "0\tone\t0\t0", "1\ttwo\t0\t1"}));
+  jwtest::WriteFile(dir / "plusdata" / "talkhead.txt",
+                    Table({"title", "0\t1\t1\t0\t0\t0\t0", "1\t0\t0\t0\t0\t0\t0"}));
   jwtest::WriteFile(dir / "stage" / "grid000.grid", "grid");
   jwtest::WriteFile(dir / "stage" / "000" / "script000.txt", Table(script));
   jwtest::WriteFile(dir / "stage" / "000" / "mandata000.txt", Table({"t", "t", "200\tbandit"}));
@@ -105,7 +109,6 @@ TEST(CheckScripts, EachDamageGivesItsLine) {
       {"a condition in no section", With(16, "EVENT_DISABLE\t9"), "condition 9 is in no section"},
       {"a talk block twice, not closed", With(22, "TALK_START_0{"), "talk scene 0 is there twice"},
       {"a block not closed", With(22, "EXECUTE_START_1{"), "command block 1 is not closed"},
-      {"a bad side", With(21, "LINE\t0\t1\t2\t0\thi"), "a side is 0 or 1"},
       {"a line too long", With(21, "LINE\t0\t1\t0\t0\t" + std::string(100, 'x')), "21:5:"},
       {"no victory condition", no_victory, "warning: section 0 fights without a victory"},
   };

@@ -92,6 +92,8 @@ int RunCheck(const Args& args) {
   CheckQuests(folder, &report);
   CheckAchievements(folder, &texts, &report);
   CheckWorld(folder, &texts, &report);
+  CheckLoot(folder, &report);
+  CheckEffects(folder, &report);
   CheckGlyphs(folder, texts, &fonts, &report);
   return report.count() ? 1 : 0;
 }

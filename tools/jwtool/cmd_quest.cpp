@@ -36,7 +36,9 @@ int QuestCommand(const jwtool::Args& args) {
     }
     std::printf("%s: %zu blocks\n", path.c_str(), file.blocks.size());
     for (const QuestIssue& issue : file.issues)
-      std::printf("  line %d: %s\n", issue.line, issue.what.c_str());
+      std::printf("  %s%s\n",
+                  issue.line ? ("line " + std::to_string(issue.line) + ": ").c_str() : "",
+                  issue.what.c_str());
     for (const QuestBlock& block : file.blocks) {
       std::printf("  line %d: stage %d, node %d, days %d, %zu conditions\n", block.line,
                   block.stage, block.node, block.days, block.conditions.size());

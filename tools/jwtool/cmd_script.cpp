@@ -1,6 +1,7 @@
 // jwtool script dump: a stage script as the game reads it: the header, each section with its
 // outcome lists, opening entries, conditions and blocks, the command blocks and the talk blocks.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "jwtool/big5.h"
@@ -8,6 +9,7 @@
 #include "newlib/edition.h"
 #include "scripts/keywords.h"
 #include "scripts/stage_script.h"
+#include "scripts/talk.h"
 
 namespace jwtool {
 namespace {
@@ -69,12 +71,7 @@ void PrintRow(const ScriptFile& file, int row) {
   const int keyword = file.Keyword(row);
   const char* role = Role(keyword);
   std::printf("    row %d: ", row);
-  if (keyword == kKwTalkLine) {
-    // speaker, expression, side, continuation, text
-    const CExecl& t = file.Table();
-    std::printf("line %d %d %d %d \"%s\"\n", t.CellInt(1, row), t.CellInt(2, row),
-                t.CellInt(3, row), t.CellInt(4, row), Big5ToUtf8(file.Cell(5, row)).c_str());
-  } else if (*role) {
+  if (*role) {
     std::printf("%s %s\n", role, Numbers(file.Numbers(row)).c_str());
   } else {
     std::string cells;
@@ -115,6 +112,43 @@ void PrintBlock(const ScriptFile& file, const char* name, const ScriptBlock& b) 
   std::printf("%s %d: rows %d..%d%s\n", name, b.number, b.start, b.end,
               b.closed ? "" : " (not closed)");
   for (int r = b.start + 1; r < b.end; ++r) PrintRow(file, r);
+}
+
+// A talk block as the talk player reads it: its entries, and the rows it reads otherwise than
+// written or leaves out.
+void PrintTalk(const ScriptFile& file, const ScriptBlock& b) {
+  std::printf("talk scene %d: rows %d..%d%s\n", b.number, b.start, b.end,
+              b.closed ? "" : " (not closed)");
+  auto scene = std::make_unique<TalkScene>();
+  std::vector<TalkNote> notes;
+  ReadTalkRows(file.Table(), b.start, b.end, scene.get(), &notes);
+  for (int i = 0; i < scene->count; ++i) {
+    const TalkEntry& e = scene->entries[i];
+    switch (e.kind) {
+      case kTalkLine:
+        std::printf("  line: speaker %d, expression %d, %s\n", e.speaker, e.expression,
+                    e.value ? "right" : "left");
+        for (int k = 0; k < e.line_count; ++k)
+          std::printf("    \"%s\"\n", Big5ToUtf8(e.lines[k]).c_str());
+        break;
+      case kTalkClear:
+        std::printf("  clear: %s\n", e.value ? "right" : "left");
+        break;
+      case kTalkMusic:
+        std::printf("  music %d\n", e.value);
+        break;
+      case kTalkNothing:
+        std::printf("  nothing\n");
+        break;
+      case kTalkBackground:
+        std::printf("  background %d\n", e.value);
+        break;
+      default:
+        break;
+    }
+  }
+  for (const TalkNote& note : notes)
+    std::printf("  note: row %d: %s\n", note.row, note.what.c_str());
 }
 
 int Dump(const std::string& dir, int stage) {
@@ -172,7 +206,7 @@ int Dump(const std::string& dir, int stage) {
     }
   }
   for (const ScriptBlock& b : file.CommandBlocks()) PrintBlock(file, "command block", b);
-  for (const ScriptBlock& b : file.TalkBlocks()) PrintBlock(file, "talk scene", b);
+  for (const ScriptBlock& b : file.TalkBlocks()) PrintTalk(file, b);
   return 0;
 }
 

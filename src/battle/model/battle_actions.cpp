@@ -266,10 +266,11 @@ int BattleModel::RemoveAndShare(const std::vector<int>& fallen, bool shareExperi
   for (size_t j = 0; j < ours.size(); ++j) before[j] = attributes.Exp(ours[j].character);
   const int n = attributes.AwardActionExp(ours, enemies, levelled.data());
   for (size_t j = 0; j < ours.size(); ++j) {
-    const int gained = attributes.Exp(ours[j].character) - before[j];
-    if (gained != 0)
-      Log("  character " + std::to_string(ours[j].character) + " experience " +
-          std::to_string(attributes.Exp(ours[j].character)));
+    const int c = ours[j].character;
+    if (attributes.Exp(c) != before[j] ||
+        std::find(levelled.begin(), levelled.begin() + n, c) != levelled.begin() + n)
+      Log("  character " + std::to_string(c) + " has " + std::to_string(attributes.Exp(c)) +
+          " experience");
   }
   if (n > 0) {
     levelled.resize(n);

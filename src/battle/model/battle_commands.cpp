@@ -92,6 +92,7 @@ int BattleModel::CellOf(int x, int y) const {
 
 bool BattleModel::Command(const BattleCommand& c) {
   if (!prepared_ || finished_) return false;
+  const size_t at = log_.size();
   bool accepted;
   if (!started_) {
     switch (c.kind) {
@@ -111,7 +112,7 @@ bool BattleModel::Command(const BattleCommand& c) {
     accepted = AwaitsPlayer() && PlayerCommand(c);
   }
   if (!accepted) return false;
-  Log("> " + FormatBattleCommand(c));
+  log_.insert(log_.begin() + static_cast<std::ptrdiff_t>(at), "> " + FormatBattleCommand(c));
   if (started_) Settle();
   return true;
 }
@@ -207,6 +208,9 @@ bool BattleModel::PlayerCommand(const BattleCommand& c) {
         if (action != kStateReady) return false;
         Present(PresentKind::kCharacterData, u);
         return true;
+      case CommandKind::kEndPhase:  // the button of the upper bar, whoever is selected
+        state_.endPhase = true;
+        return true;
       default:
         break;
     }
@@ -232,9 +236,6 @@ bool BattleModel::PlayerCommand(const BattleCommand& c) {
       case CommandKind::kUndo:
         if (action != kStateMoved || state_.undoCell < 0) return false;
         UndoMove();
-        return true;
-      case CommandKind::kEndPhase:
-        state_.endPhase = true;
         return true;
       default:
         return false;
@@ -439,6 +440,7 @@ void BattleModel::ClearHate(int character) {
 }
 
 void BattleModel::ShowBanner(const std::string& text, int ms) {
+  Log("banner for " + std::to_string(ms) + " ms");
   Present(PresentKind::kMessage, -1, 0, ms, text);
 }
 

@@ -175,15 +175,20 @@ class BattleModel : public BattleControl, public UnitWorld {
   // needs the player again or is over.
   bool Command(const BattleCommand& command);
   // Runs a prepared battle with commands from `next` (false: no more commands, the battle is
-  // left) to its end, as RunBattle does.
-  BattleOutcome Run(const std::function<bool(BattleCommand*)>& next);
+  // left) to its end, as RunBattle does; `refused` hears of each command refused.
+  BattleOutcome Run(const std::function<bool(BattleCommand*)>& next,
+                    const std::function<void(const BattleCommand&)>& refused = {});
 
   const BattleState& state() const { return state_; }
   BattleOutcome outcome() const { return outcome_; }
   bool started() const { return started_; }
   bool finished() const { return finished_; }
+  // Whether the system window's end was chosen: the game ends.
+  bool quitChosen() const { return quit_; }
   int Turn() const { return CTools::Mask(state_.turn); }
   const std::vector<std::string>& log() const { return log_; }
+  // A line of the log from outside (a host's note).
+  void Log(const std::string& line);
   // Units, the roster's characters, the counters the battle writes and the random state.
   uint64_t StateHash() const;
   // Whether the current unit waits for the player.
@@ -237,7 +242,6 @@ class BattleModel : public BattleControl, public UnitWorld {
 
  private:
   friend class BattleModelPeer;  // the tests' window on the steps
-  void Log(const std::string& line);
   void Present(PresentKind kind, int unit = -1, int value = 0, int ms = 0,
                const std::string& text = {});
 

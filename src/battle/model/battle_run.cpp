@@ -155,6 +155,15 @@ void BattleModel::StartBattle() {
   SelectUnit(NextActor(-1));
   RebuildOccupancy();
   Log("battle starts on stage " + std::to_string(state_.stage));
+  for (int u = 0; u < kUnitSlots; ++u) {
+    const BattleUnit* unit = UsedUnit(u);
+    if (!unit) continue;
+    Log("unit " + std::to_string(u) + ": character " + std::to_string(unit->character) + ", side " +
+        std::to_string(unit->side) + ", at " + std::to_string(unit->x) + "," +
+        std::to_string(unit->y) + ", hp " +
+        std::to_string(attributes.Hp(unit->character, true, true)) + ", points " +
+        std::to_string(ActionPoints(u)));
+  }
   if (hosts_.scenes) hosts_.scenes->ShowConditions(header_);
   music_ = BattleMusic(battleMap.mapNumber);
   Present(PresentKind::kMusic, -1, music_);
@@ -279,10 +288,10 @@ void BattleModel::FinishSections() {
       gameState.stage_cleared[n] = 1;
       ++gameState.stage_wins[n];
     }
-    if (n == kRenamedStage) {
-      const char* name = game_text(kRenameText);
+    // A missing text leaves the name as it is.
+    const char* name = game_text(kRenameText);
+    if (n == kRenamedStage && *name)
       CopyBig5(roster[kRenamedCharacter].name, kManNameBytes, name, kManNameBytes - 1);
-    }
     Present(PresentKind::kMusic, -1, kVictoryMusic);
     outcome_ = BattleOutcome::kWon;
   } else if (state_.sectionResult == 2) {
@@ -375,7 +384,8 @@ void BattleModel::AfterBattle(int turns) {
   Log("after the battle: " + std::to_string(turns) + " turns");
 }
 
-BattleOutcome BattleModel::Run(const std::function<bool(BattleCommand*)>& next) {
+BattleOutcome BattleModel::Run(const std::function<bool(BattleCommand*)>& next,
+                               const std::function<void(const BattleCommand&)>& refused) {
   if (!prepared_) return BattleOutcome::kNoResult;
   if (!started_ && (state_.stage == 0 || (state_.stage == kExpansionPrologue && Edition().plus)))
     StartCommand();
@@ -392,7 +402,7 @@ BattleOutcome BattleModel::Run(const std::function<bool(BattleCommand*)>& next) 
       }
       break;
     }
-    Command(c);
+    if (!Command(c) && refused) refused(c);
   }
   return outcome_;
 }

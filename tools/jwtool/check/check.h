@@ -117,5 +117,9 @@ void CheckAchievements(const GameFolder& folder, std::vector<DrawnText>* texts,
 // The world map's node and distance tables (check_world.cpp); adds the node names to the
 // drawn texts.
 void CheckWorld(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
+// The loot tables against the item tables, the stage scripts' treasure boxes against the loot
+// tables, and the effect table against the skills' progress effects (check_treasure.cpp).
+void CheckLoot(const GameFolder& folder, CheckReport* report);
+void CheckEffects(const GameFolder& folder, CheckReport* report);
 
 }  // namespace jwtool

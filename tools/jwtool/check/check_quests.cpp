@@ -47,7 +47,7 @@ void CheckQuestFile(const GameFolder& folder, int kind, CheckReport* report) {
   const QuestFile file = ReadQuestFile(folder.Path(path).c_str());
   if (!file.found) return report->Add(path, "cannot be read; the game shows \"not found\"");
   for (const QuestIssue& issue : file.issues)
-    report->Add(path, "line " + std::to_string(issue.line) + ": " + issue.what);
+    report->Add(path, (issue.line ? "line " + std::to_string(issue.line) + ": " : "") + issue.what);
   for (const QuestBlock& block : file.blocks) {
     const std::string at = "line " + std::to_string(block.line) + ": ";
     if (QuestKindOfStage(block.stage) != kind)

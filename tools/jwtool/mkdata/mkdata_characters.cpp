@@ -14,17 +14,18 @@ constexpr int kClasses = 8;
 constexpr int kTopLevel = 60;
 constexpr int kTopSkill = 177;
 
-// Level-1 values of each class: hp, rage, mp, physAtk, iceAtk, fireAtk, insight, speed,
-// physDef, iceDef, fireDef, str, con, dex, wis.
+// Level-1 values of each class: hp, rage, mp, physAtk, iceAtk, fireAtk, insight, speed (the
+// action points of a phase; a cell of flat ground costs 100), physDef, iceDef, fireDef, str,
+// con, dex, wis.
 constexpr int kBase[kClasses][15] = {
-    {260, 100, 80, 30, 10, 10, 8, 12, 18, 10, 10, 14, 12, 10, 6},     // vanguard
-    {340, 100, 60, 20, 8, 8, 6, 9, 28, 16, 16, 12, 16, 8, 6},         // guard
-    {220, 100, 90, 26, 12, 12, 8, 16, 14, 10, 10, 10, 10, 16, 8},     // ranger
-    {180, 100, 160, 8, 28, 28, 12, 11, 8, 18, 18, 6, 8, 10, 16},      // adept
-    {200, 100, 150, 8, 14, 14, 26, 11, 10, 16, 16, 6, 10, 8, 16},     // healer
-    {200, 100, 100, 24, 14, 14, 8, 14, 12, 12, 12, 10, 10, 14, 8},    // archer
-    {280, 100, 120, 26, 16, 16, 14, 12, 18, 14, 14, 12, 12, 12, 12},  // leader
-    {240, 100, 110, 20, 20, 20, 12, 13, 14, 14, 14, 10, 10, 12, 12},  // wanderer
+    {260, 100, 80, 30, 10, 10, 8, 1200, 18, 10, 10, 14, 12, 10, 6},     // vanguard
+    {340, 100, 60, 20, 8, 8, 6, 900, 28, 16, 16, 12, 16, 8, 6},         // guard
+    {220, 100, 90, 26, 12, 12, 8, 1600, 14, 10, 10, 10, 10, 16, 8},     // ranger
+    {180, 100, 160, 8, 28, 28, 12, 1100, 8, 18, 18, 6, 8, 10, 16},      // adept
+    {200, 100, 150, 8, 14, 14, 26, 1100, 10, 16, 16, 6, 10, 8, 16},     // healer
+    {200, 100, 100, 24, 14, 14, 8, 1400, 12, 12, 12, 10, 10, 14, 8},    // archer
+    {280, 100, 120, 26, 16, 16, 14, 1200, 18, 14, 14, 12, 12, 12, 12},  // leader
+    {240, 100, 110, 20, 20, 20, 12, 1300, 14, 14, 14, 10, 10, 12, 12},  // wanderer
 };
 
 struct Character {

@@ -19,8 +19,9 @@ bool MakeKeywords(MkData& data, std::string* error) {
   if (!ReadTsv(source, &rows, error)) return false;
   while (!rows.empty() && rows.back().size() == 1 && rows.back()[0].empty()) rows.pop_back();
   if (rows.size() != kQuestKeywords + 1) {
-    *error = source.string() + ": a title row and " + std::to_string(kQuestKeywords) +
-             " keyword rows expected, found " + std::to_string(rows.size()) + " rows";
+    *error = source.string() + ": " + std::to_string(kQuestKeywords) +
+             " keyword rows after the title row expected, found " +
+             std::to_string(rows.empty() ? 0 : rows.size() - 1);
     return false;
   }
   std::string text = "編號\t條件\r\n";
