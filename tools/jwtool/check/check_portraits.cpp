@@ -122,23 +122,20 @@ void CheckScript(const GameFolder& folder, int stage, const TalkHeadTable& heads
   const CExecl& t = script.Table();
   auto scene = std::make_unique<TalkScene>();
   for (const ScriptBlock& block : script.TalkBlocks()) {
-    // The rows the reader leaves out or reads otherwise than written (a block that is not
-    // closed is the script check's).
+    // The rows the reader leaves out or starts anew that the script check does not see.
     std::vector<TalkNote> notes;
     ReadTalkRows(t, block.start, block.end, scene.get(), &notes);
-    for (const TalkNote& note : notes) report->Add(path, note.row, 0, note.what);
+    for (const TalkNote& note : notes)
+      if (note.kind == kNoteFifthLine || note.kind == kNoteEntries ||
+          note.kind == kNoteContinuation)
+        report->Add(path, note.row, 0, note.what);
     for (int r = block.start + 1; r < block.end; ++r) {
       const int keyword = script.Keyword(r);
       if (keyword == kKwTalkLine) {
         const int speaker = t.CellInt(1, r), expression = t.CellInt(2, r);
-        if (speaker < 0 || speaker >= kTalkHeads) continue;  // noted by the reader
-        const int head = characters.Of(speaker);
+        const int head = characters.Of(speaker);  // no character: the script check says so
         const int shown = expression < 0 || expression >= kTalkExpressions ? 0 : expression;
-        if (head < 0)
-          report->Add(path, r, 1,
-                      "speaker " + std::to_string(speaker) +
-                          " is no character of the game or of this stage");
-        else if (TalkHeadFrame(heads, head, shown) < 0)
+        if (head >= 0 && TalkHeadFrame(heads, head, shown) < 0)
           report->Add(path, r, 1,
                       "the head " + std::to_string(head) + " of speaker " +
                           std::to_string(speaker) + " has no portrait");
