@@ -14,16 +14,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
+using jwtest::Rows;
 
-std::string Table(const Rows& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
-    text += "\r\n";
-  }
-  return text;
-}
+using jwtest::Table;
 
 // The tables of a good folder, by game path under the folder.
 struct Tables {
