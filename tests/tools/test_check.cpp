@@ -32,7 +32,6 @@ constexpr const char* kPlusmsgFiles[] = {"gamestr.ini",        "gamemsg.ini",
                                          "equiphint_base.txt", "medichint_base.txt"};
 
 using jwtest::Rows;
-
 using jwtest::Table;
 
 std::map<int, jwtest::Glyph> Glyphs(bool chinese, std::initializer_list<int> without = {}) {

@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using jwtest::Rows;
-
 using jwtest::Table;
 
 // The tables of a good folder, by game path under the folder.
