@@ -36,7 +36,7 @@ class RecordingPresenter : public BattlePresenter {
   std::vector<PresentRequest> requests;
 };
 
-class BattleComputerTest : public BattleFixture {
+class BattleComputerTestBase : public BattleFixture {
  protected:
   void BeginWith(EnemyBehaviour* enemy, BattlePresenter* presenter) {
     BattleHosts h = hosts();
@@ -48,6 +48,8 @@ class BattleComputerTest : public BattleFixture {
     ASSERT_TRUE(Do("start"));
   }
 };
+
+class BattleComputerTest : public BattleComputerTestBase {};
 
 TEST_F(BattleComputerTest, AnEnemyUsesItsSkillAfterItsNameBannerAndEndsItsAction) {
   Field({"A....", "a....", "....."});
@@ -169,6 +171,34 @@ TEST_F(BattleComputerTest, AfterTheExpansionPrologueCharacterZeroStartsWithTheBo
   Begin();
   EXPECT_TRUE(HasBuffer(UnitOf(0), 91));
   EXPECT_THAT(scenes_.calls, Contains("conditions"));
+}
+
+}  // namespace
+}  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+// A behaviour that always says it started something and never does.
+class StuckBehaviour : public EnemyBehaviour {
+ public:
+  bool Decide(BattleModel&, int) override {
+    ++calls;
+    return true;
+  }
+  int calls = 0;
+};
+
+class BattleStuckTest : public BattleComputerTestBase {};
+
+TEST_F(BattleStuckTest, ABehaviourThatNeverActsCannotHoldTheBattle) {
+  Field({"A....", ".....", "....a"});
+  StuckBehaviour enemy;
+  BeginWith(&enemy, nullptr);
+  ASSERT_TRUE(Do("end"));
+  EXPECT_EQ(enemy.calls, 32);
+  EXPECT_TRUE(Logged("keeps deciding: its action ends"));
+  EXPECT_EQ(model_->Turn(), 1);
 }
 
 }  // namespace

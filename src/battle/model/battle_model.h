@@ -303,6 +303,7 @@ class BattleModel : public BattleControl, public UnitWorld {
   bool loadChosen_ = false;
   bool quit_ = false;
   int music_ = 0;
+  int decidingUnit_ = -1, decisions_ = 0;  // the computer's decisions for one action
   TreasureBoxes boxes_;
   GainedItems gained_;
   std::vector<std::string> log_;
