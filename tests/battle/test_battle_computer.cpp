@@ -13,6 +13,10 @@ using ::testing::Contains;
 // end its action; it records whom it was asked about.
 class AttackingBehaviour : public EnemyBehaviour {
  public:
+  void SkillApplied(BattleModel&, int user) override {
+    applied.push_back({user, combatAction.targets[0].unit});
+  }
+  std::vector<std::pair<int, int>> applied;  // user, first target
   bool Decide(BattleModel& battle, int unit) override {
     asked.push_back(unit);
     if (units[unit].actionState != kStateReady) return false;
@@ -64,6 +68,7 @@ TEST_F(BattleComputerTest, AnEnemyUsesItsSkillAfterItsNameBannerAndEndsItsAction
   EXPECT_EQ(units[UnitOf(200)].lastSkill, 9);
   // Asked twice: the skill, then at the facing step, which ends its action.
   EXPECT_EQ(enemy.asked.size(), 2u);
+  EXPECT_THAT(enemy.applied, ::testing::ElementsAre(std::pair{UnitOf(200), UnitOf(0)}));
   EXPECT_EQ(achievementState.skillUsed[9], 0);  // only our side's uses count
   EXPECT_EQ(model_->Turn(), 1);
 }

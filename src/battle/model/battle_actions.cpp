@@ -238,6 +238,7 @@ void BattleModel::StartSkill(int k, int cell) {
   unit->lastSkill = k;
   unit->doneThisPhase |= kDoneSkill;
   if (unit->side == kSideOurs) CountSkillUse(k);
+  if (hosts_.enemy) hosts_.enemy->SkillApplied(*this, u);
   state_.step = BattleStep::kFacing;
 }
 
