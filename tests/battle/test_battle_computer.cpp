@@ -155,6 +155,9 @@ TEST_F(BattleComputerTest, TheDeploymentKeepsItsRules) {
   EXPECT_FALSE(Do("deploy 0 0,1"));    // not a deployment cell
   EXPECT_FALSE(Do("deploy 200 0,0"));  // not a party character
   EXPECT_FALSE(Do("deploy 7 0,0"));    // not stationed
+  ManRecord::Set(roster[0].vigour, 149);
+  EXPECT_FALSE(Do("deploy 0 0,0"));  // exhausted
+  ManRecord::Set(roster[0].vigour, 150);
   ASSERT_TRUE(Do("deploy 0 0,0"));
   EXPECT_FALSE(Do("deploy 1 0,0"));  // taken
   EXPECT_FALSE(Do("deploy 0 1,0"));  // on the map already
