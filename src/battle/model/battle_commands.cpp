@@ -238,6 +238,7 @@ bool BattleModel::PlayerCommand(const BattleCommand& c) {
         PostActionChecks();
         return true;
       case CommandKind::kUndo:
+      case CommandKind::kCancel:  // the right click over the map
         if (action != kStateMoved || state_.undoCell < 0) return false;
         UndoMove();
         return true;
