@@ -124,12 +124,11 @@ class BattlePresenter {
 };
 
 // The presenter of a battle without a screen: returns at once, or, timed, after sleeping the
-// request's duration (which the headless clock passes at once). Counts what it was asked.
+// request's duration (which the headless clock passes at once). Adds up the durations.
 class HeadlessPresenter : public BattlePresenter {
  public:
   explicit HeadlessPresenter(bool timed = false) : timed_(timed) {}
   void Present(const PresentRequest& request) override;
-  int requests = 0;
   int64_t presentedMs = 0;
 
  private:
@@ -310,5 +309,4 @@ class BattleModel : public BattleControl, public UnitWorld {
   TreasureBoxes boxes_;
   GainedItems gained_;
   std::vector<std::string> log_;
-  std::vector<int> levelled_;
 };
