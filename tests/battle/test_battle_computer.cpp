@@ -62,10 +62,12 @@ TEST_F(BattleComputerTest, AnEnemyUsesItsSkillAfterItsNameBannerAndEndsItsAction
   AttackingBehaviour enemy;
   RecordingPresenter presenter;
   BeginWith(&enemy, &presenter);
+  ASSERT_TRUE(Do("walk 1,0"));
   ASSERT_TRUE(Do("end"));
   EXPECT_EQ(Hp(0), 450);
   EXPECT_EQ(presenter.Count(PresentKind::kSkillName), 1);
   EXPECT_EQ(units[UnitOf(200)].lastSkill, 9);
+  EXPECT_EQ(units[UnitOf(200)].facing, FacingTowards(0, 1, 1, 0));  // it aimed at our unit
   // Asked twice: the skill, then at the facing step, which ends its action.
   EXPECT_EQ(enemy.asked.size(), 2u);
   EXPECT_THAT(enemy.applied, ::testing::ElementsAre(std::pair{UnitOf(200), UnitOf(0)}));

@@ -142,6 +142,17 @@ bool BattleModel::AreaHoldsTarget(int u, int k, int cell) const {
   return false;
 }
 
+void BattleModel::AimAt(int k, int cell) {
+  BattleUnit* unit = UsedUnit(state_.current);
+  if (!unit) return;
+  if (skills.SkillReach(k, &roster[unit->character]) > 0) {
+    Face(cell);
+  } else if (SkillRecord(k).targets & kTargetHostiles) {
+    const int h = NearestHostile(state_.current);
+    if (h >= 0) unit->facing = FacingTowards(unit->x, unit->y, units[h].x, units[h].y);
+  }
+}
+
 bool BattleModel::TargetCell(int cell) {
   const int u = state_.current;
   BattleUnit* unit = UsedUnit(u);
@@ -150,12 +161,7 @@ bool BattleModel::TargetCell(int cell) {
   const int t = UnitAt(cell);
   if (t == -1) return false;
   if (!AreaHoldsTarget(u, k, cell)) return false;
-  if (skills.SkillReach(k, &roster[unit->character]) > 0) {
-    Face(cell);
-  } else if (SkillRecord(k).targets & kTargetHostiles) {
-    const int h = NearestHostile(u);
-    if (h >= 0) unit->facing = FacingTowards(unit->x, unit->y, units[h].x, units[h].y);
-  }
+  AimAt(k, cell);
   state_.skillTarget = t;
   StartSkill(k, cell);
   return true;

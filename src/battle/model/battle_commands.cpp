@@ -304,6 +304,7 @@ bool BattleModel::ComputerSkill(int skill, int cell) {
   if (moveStores.skillReach[cell] != 1 || !AreaHoldsTarget(u, skill, cell)) return false;
   state_.chosenSkill = skill;
   state_.step = BattleStep::kTargeting;
+  AimAt(skill, cell);
   state_.skillTarget = UnitAt(cell);
   Present(PresentKind::kSkillName, u, skill, 500, SkillRecord(skill).name);
   StartSkill(skill, cell);

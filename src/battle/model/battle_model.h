@@ -274,6 +274,9 @@ class BattleModel : public BattleControl, public UnitWorld {
   void Arrive(int cell, int rest, bool leaped);
   bool ChooseSkill(int slot);
   bool TargetCell(int cell);
+  // The current unit turns to aim skill k at the cell: toward it for a skill that reaches
+  // beyond the user's cell, else toward its nearest hostile for an attack.
+  void AimAt(int k, int cell);
   // Whether skill k of unit u aimed at the cell would affect anybody.
   bool AreaHoldsTarget(int u, int k, int cell) const;
   void StartSkill(int skill, int cell);
