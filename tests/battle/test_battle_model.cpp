@@ -208,6 +208,22 @@ TEST_F(BattleModelTest, UndoTakesAWalkBackButNotASkill) {
   EXPECT_EQ(units[u].cell, At(1, 0));
 }
 
+TEST_F(BattleModelTest, TheRightClickTakesALeapBack) {
+  Field({"A#...", "##...", "....a"});
+  Begin();
+  const int u = UnitOf(0);
+  EXPECT_FALSE(Do("walk 2,0"));  // walled in
+  ASSERT_TRUE(Do("leap 2,0"));
+  EXPECT_EQ(ActionPoints(u), 600);
+  EXPECT_EQ(units[u].doneThisPhase, kDoneLeaped);
+  ASSERT_TRUE(Do("cancel"));
+  EXPECT_EQ(units[u].cell, At(0, 0));
+  EXPECT_EQ(ActionPoints(u), 1000);
+  ASSERT_TRUE(Do("leap 2,0"));
+  ASSERT_TRUE(Do("end"));
+  EXPECT_EQ(achievementState.flaggedTurns, 1);  // one leap counted
+}
+
 TEST_F(BattleModelTest, ARefusedCommandChangesNothing) {
   Field({"A.#..", ".....", "....a"});
   Begin();

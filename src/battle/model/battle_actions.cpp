@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 
 #include "battle/battle_map.h"
 #include "battle/effect_table.h"
@@ -238,6 +239,7 @@ void BattleModel::StartSkill(int k, int cell) {
   unit->lastSkill = k;
   unit->doneThisPhase |= kDoneSkill;
   if (unit->side == kSideOurs) CountSkillUse(k);
+  if (hosts_.enemy) hosts_.enemy->SkillApplied(*this, u);
   state_.step = BattleStep::kFacing;
 }
 
@@ -254,9 +256,9 @@ int BattleModel::RemoveAndShare(const std::vector<int>& fallen, bool shareExperi
     damage.emplace_back();
     std::copy(std::begin(unit->damageBy), std::end(unit->damageBy), damage.back().begin());
   }
-  std::vector<char> all(fallen.size(), 1);
-  const int removed = RemoveDefeated(fallen.data(), reinterpret_cast<const bool*>(all.data()),
-                                     static_cast<int>(fallen.size()));
+  const std::unique_ptr<bool[]> all(new bool[fallen.size() + 1]);
+  std::fill(all.get(), all.get() + fallen.size(), true);
+  const int removed = RemoveDefeated(fallen.data(), all.get(), static_cast<int>(fallen.size()));
   if (characters.empty()) return removed;
   std::vector<ExpShareUnit> ours;
   for (int u = 0; u < kUnitSlots; ++u)

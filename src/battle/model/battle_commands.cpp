@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kExhaustedVigour = 149;  // at most this: too tired to be deployed
+
 struct CommandName {
   const char* word;
   CommandKind kind;
@@ -122,7 +124,9 @@ bool BattleModel::Command(const BattleCommand& c) {
 bool BattleModel::Deploy(int character, int cell) {
   if (state_.stage == 0 || (state_.stage == kExpansionPrologue && Edition().plus)) return false;
   if (character < 0 || character >= kFirstStageCharacter || !roster[character].inUse) return false;
+  // Stationed, not on the map, and not exhausted.
   if (CityOf(character) == -1 || FindUnit(character) != -1 || cell < 0) return false;
+  if (attributes.Vigour(character) <= kExhaustedVigour) return false;
   if (std::find(std::begin(stagePositions.our), std::end(stagePositions.our), cell) ==
       std::end(stagePositions.our))
     return false;
@@ -234,6 +238,7 @@ bool BattleModel::PlayerCommand(const BattleCommand& c) {
         PostActionChecks();
         return true;
       case CommandKind::kUndo:
+      case CommandKind::kCancel:  // the right click over the map
         if (action != kStateMoved || state_.undoCell < 0) return false;
         UndoMove();
         return true;

@@ -146,6 +146,9 @@ class EnemyBehaviour {
  public:
   virtual ~EnemyBehaviour() = default;
   virtual bool Decide(BattleModel& battle, int unit) = 0;
+  // A skill of `user` (of any side) has been applied, its target list still filled: the
+  // computer units it woke wake up. Nothing wakes without a behaviour.
+  virtual void SkillApplied(BattleModel& /*battle*/, int /*user*/) {}
 };
 
 // How a battle ended.
@@ -196,7 +199,7 @@ class BattleModel : public BattleControl, public UnitWorld {
   uint64_t StateHash() const;
   // Whether the current unit waits for the player.
   bool AwaitsPlayer() const;
-  // "won turns 3 hash 0123..." (or lost, no result, left).
+  // "result won turns 3 hash 0123456789abcdef" (or lost, no result, left, running).
   std::string ResultLine() const;
 
   // ---- the computer's commands (EnemyBehaviour)
@@ -303,6 +306,7 @@ class BattleModel : public BattleControl, public UnitWorld {
   bool loadChosen_ = false;
   bool quit_ = false;
   int music_ = 0;
+  int decidingUnit_ = -1, decisions_ = 0;  // the computer's decisions for one action
   TreasureBoxes boxes_;
   GainedItems gained_;
   std::vector<std::string> log_;
