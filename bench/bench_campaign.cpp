@@ -129,13 +129,17 @@ int main(int argc, char** argv) {
   if (built) {
     benchmark::Initialize(&argc, argv);
     jwbench::Times times = jwbench::RunBenchmarks();
-    const double dijkstra = times["BM_DijkstraAllPairs"], zlib = times["BM_CompressSaveImage"];
-    const double day_end = times["BM_DayEnd"];  // in the unit of the benchmark: ms
+    auto time = [&](const char* name) {
+      auto it = times.find(name);
+      return it == times.end() ? 0.0 : it->second;
+    };
+    const double dijkstra = time("BM_DijkstraAllPairs"), zlib = time("BM_CompressSaveImage");
+    const double day_end = time("BM_DayEnd");  // in the unit of the benchmark: ms
     if (dijkstra > 0)
       std::printf("ratio road distance over all pairs / Dijkstra from every node: %.2f\n",
-                  times["BM_RoadDistanceAllPairs"] / dijkstra);
+                  time("BM_RoadDistanceAllPairs") / dijkstra);
     if (zlib > 0) std::printf("ratio day end / compressing the save image: %.2f\n", day_end / zlib);
-    if (times.count("BM_DayEnd")) {
+    if (day_end > 0) {
       std::printf("day end: %.2f ms (%s %.0f ms)\n", day_end,
                   day_end < kDayEndLimitMs ? "below" : "NOT below", kDayEndLimitMs);
       if (day_end >= kDayEndLimitMs) status = 1;

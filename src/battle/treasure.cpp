@@ -212,7 +212,8 @@ void RandomLootReward(GainedItems& gained, int budget, const int* tables, int co
   if (n == 0) return;
   int64_t total = 0;
   for (const LootEntry& e : entries) total += e.weight;
-  // Rand draws below 32768; a larger sum is cut there (the table check refuses one).
+  // Rand draws below 32768: entries past a weight sum of 32768 are never drawn (the table
+  // check refuses such tables).
   const int w = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
   int64_t b = budget;
   int failures = kFailuresPerEntry * n;

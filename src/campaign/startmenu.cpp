@@ -159,7 +159,11 @@ void show_loading_screen() {
   PutFrame(&pics, tools.Rand(kLoadingPictures), 0, 0);
   ctext.SetFont(GameFont(kFontFix16));
   ctext.ScreenTextCenteredShadow(tip, kTipX, kTipY, kTipColour, kShadow);
+  // Nothing here can be clicked: no cursor.
+  const bool cursor = present.cursor_visible;
+  present.cursor_visible = false;
   Present(&cursor_set, present.cursor_frame);
+  present.cursor_visible = cursor;
   plat::Sleep(kLoadingWait);
   FreePic(&pics);
   present.full_redraw = true;

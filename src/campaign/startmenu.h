@@ -25,5 +25,6 @@ void read_tips(TipList* tips);
 // backdrop of the slot screen.
 int run_start_menu();
 
-// Stops the music and shows one of the seven loading pictures with a random tip for a second.
+// Stops the music and shows one of the seven loading pictures with a random tip for a second,
+// without the cursor.
 void show_loading_screen();

@@ -11,9 +11,8 @@
 
 namespace {
 
-constexpr int kListMax = 24;
-constexpr int kRandRange =
-    0x8000;  // Rand(n) for n above it gives 0..32767 only  // entries of one category's list
+constexpr int kListMax = 24;        // entries of one category's list
+constexpr int kRandRange = 0x8000;  // Rand(n) for n above it gives 0..32767 only
 constexpr int kEquipmentBounds[kEquipTypeKinds] = {20, 39, 59, 59, 76, 93, 110};
 constexpr int kMedicineCategories = 6;
 constexpr int kMedicineBounds[kMedicineCategories] = {30, 45, 60, 100, 100, 100};

@@ -77,18 +77,37 @@ struct CitySearch {
   }
 };
 
-// The depth-first search of road_distance from node x with length `length` so far.
+// The depth-first search of road_distance. The roads of every node are listed once, in node
+// order, so that the search takes them in the order of the table without reading its empty
+// cells again and again.
 struct RouteSearch {
   int to;
-  int64_t best;
+  int64_t best = kNoRoute;
   bool visited[kMapNodes];
+  int first[kMapNodes + 1];  // node x's roads are ends/lengths [first[x], first[x + 1])
+  uint8_t ends[kMapNodes * kMapNodes];
+  int lengths[kMapNodes * kMapNodes];
 
+  explicit RouteSearch(int target) : to(target) {
+    int count = 0;
+    for (int x = 0; x < kMapNodes; ++x) {
+      first[x] = count;
+      for (int m = 0; m < kMapNodes; ++m)
+        if (const int e = Road(x, m)) {
+          ends[count] = static_cast<uint8_t>(m);
+          lengths[count++] = e;
+        }
+    }
+    first[kMapNodes] = count;
+  }
+
+  // Searching from node x with the length so far.
   void From(int x, int64_t length) {
     visited[x] = true;
-    for (int m = 0; m < kMapNodes; ++m) {
-      const int e = Road(x, m);
-      if (visited[m] || e == 0) continue;
-      const int64_t path = length + e;
+    for (int r = first[x]; r < first[x + 1]; ++r) {
+      const int m = ends[r];
+      if (visited[m]) continue;
+      const int64_t path = length + lengths[r];
       if (m == to) {
         best = std::min(best, path);
         return;
@@ -205,12 +224,13 @@ void reachable_cities(int city, bool reachable[kCities]) {
 int road_distance(int from, int to) {
   if (!ValidNode(from) || !ValidNode(to)) return kNoRoute;
   if (from == to) return 0;
-  RouteSearch search{to, kNoRoute, {}};
-  for (int n = 0; n < kMapNodes; ++n) {
-    const int d = Road(from, n);
-    if (d == 0) continue;
+  RouteSearch search(to);
+  for (int r = search.first[from]; r < search.first[from + 1]; ++r) {
+    const int n = search.ends[r], d = search.lengths[r];
     std::fill(std::begin(search.visited), std::end(search.visited), false);
     search.visited[from] = true;
+    // A search that starts at the target itself marks it first and so can never reach it
+    // again: a direct road only counts its own length.
     if (n == to) {
       search.best = std::min<int64_t>(search.best, d);
       continue;

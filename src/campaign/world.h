@@ -60,7 +60,7 @@ void reachable_cities(int city, bool reachable[kCities]);
 
 // The travel distance between two nodes, a depth-first search whose visited marks stay set
 // for each first road (not always the shortest); 0 when from equals to, kNoRoute when `to`
-// cannot be reached or a node is out of range.
+// cannot be reached (or only by a way at least that long) or a node is out of range.
 int road_distance(int from, int to);
 // The vigour a journey of that distance costs: distance x 150 / 100.
 int travel_vigour(int distance);

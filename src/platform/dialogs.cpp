@@ -168,7 +168,9 @@ struct DialogWindow {
     }
     if (!font) {
       Line(std::string("uninstall: cannot open a window: ") +
-           (ttf ? "no usable font under /usr/share/fonts" : video ? SDL_GetError() : error));
+           (ttf     ? "no usable font under /usr/share/fonts"
+            : video ? SDL_GetError()
+                    : error));
     }
     return font != nullptr;
   }

@@ -47,6 +47,17 @@ std::FILE* OpenRegular(const std::string& host, const char* mode) {
   return stream;
 }
 
+bool ReadRegular(const std::string& host, std::string* bytes) {
+  std::FILE* in = OpenRegular(host, "rb");
+  if (!in) return false;
+  bytes->clear();
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes->append(chunk, n);
+  const bool ok = !std::ferror(in);
+  std::fclose(in);
+  return ok;
+}
+
 bool Exists(const std::string& host) {
   struct stat st;
   return !host.empty() && lstat(host.c_str(), &st) == 0;

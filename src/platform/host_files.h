@@ -16,6 +16,10 @@ namespace plat::files {
 // is not a regular file is never truncated. Null when refused or when the open fails.
 std::FILE* OpenRegular(const std::string& host, const char* mode);
 
+// The whole content of the regular file `host` into `bytes`, opened as OpenRegular opens it
+// (what is not a regular file is refused at once). False when it cannot be read.
+bool ReadRegular(const std::string& host, std::string* bytes);
+
 // What a path names, links not followed (Exists) or followed (Named).
 bool Exists(const std::string& host);
 bool Named(const std::string& host);

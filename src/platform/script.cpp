@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/host_files.h"
 #include "platform/platform.h"
 
 namespace plat::script {
@@ -93,11 +93,15 @@ std::string KeyName(int vk) {
 }
 
 bool Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read the script " + path;
+  // Read whole through the file layer, which refuses a FIFO or a device at once instead of
+  // waiting on it.
+  std::string bytes;
+  if (!files::ReadRegular(path, &bytes)) {
+    error = "cannot read the script " + path +
+            (files::Named(path) && !files::IsRegular(path) ? ": not a regular file" : "");
     return false;
   }
+  std::istringstream in(bytes);
   Player& p = P();
   auto on_end = p.on_end;
   p = Player{};

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string_view>
+
+#include "platform/host_files.h"
 
 namespace plat::shell {
 namespace {
@@ -23,7 +25,11 @@ std::string AbsoluteEnv(const char* name) {
 std::string UserDirsDesktop() {
   std::string config = ConfigHome();
   if (config.empty()) return {};
-  std::ifstream in(config + "/user-dirs.dirs");
+  // Read through the file layer, which refuses a FIFO or a device at once instead of waiting
+  // on it.
+  std::string bytes;
+  if (!files::ReadRegular(config + "/user-dirs.dirs", &bytes)) return {};
+  std::istringstream in(bytes);
   std::string line;
   std::string found;
   constexpr std::string_view kKey = "XDG_DESKTOP_DIR=\"";

@@ -127,8 +127,7 @@ bool CStageScript::RunSection(int section, SectionOutcomes* outcomes, BattleCont
   if (!s) return false;
   ReadSectionOutcomes(file_, section, outcomes);
   ReadSectionConditions(file_, section, conditions_);
-  // Copied: a talk scene may not change the script, but the section must outlive the calls.
-  const ScriptSection part = *s;
+  const ScriptSection& part = *s;
   auto inside = [](int r, int start, int end) { return start >= 0 && r >= start && r <= end; };
   for (int r = part.start + 1; r < part.end; ++r) {
     if (inside(r, part.victoryStart, part.victoryEnd) ||

@@ -1,35 +1,27 @@
 // Talk blocks and the portrait table.
 #include "scripts/talk.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "a_lib/a_util.h"
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"
 #include "scripts/keywords.h"
+#include "scripts/stage_script.h"
 
 namespace {
 
 TalkHeadTable gameHeads;
 
-void Note(std::vector<TalkNote>* notes, int row, const char* what) {
+void Note(std::vector<TalkNote>* notes, int row, TalkNoteKind kind, const char* what) {
   if (notes)
-    notes->push_back({row, what});
+    notes->push_back({row, kind, what});
   else
     a_log("talk block: row %d: %s", row, what);
-}
-
-bool RowIs(const CExecl& script, int row, const char* format, int n) {
-  char cell[40];
-  std::snprintf(cell, sizeof cell, format, n);
-  return std::strcmp(script.CellText(0, row), cell) == 0;
 }
 
 // A new entry of the scene, or null when it holds 256.
 TalkEntry* NewEntry(TalkScene* scene, int row, std::vector<TalkNote>* notes) {
   if (scene->count >= kTalkEntries) {
-    Note(notes, row, "the scene holds 256 entries; the row is left out");
+    Note(notes, row, kNoteEntries, "the scene holds 256 entries; the row is left out");
     return nullptr;
   }
   TalkEntry* e = &scene->entries[scene->count++];
@@ -43,15 +35,15 @@ void ReadLine(const CExecl& script, int row, TalkScene* scene, std::vector<TalkN
   const int side = script.CellInt(3, row);
   const bool continuation = script.CellInt(4, row) != 0;
   if (speaker < 0 || speaker > 255) {
-    Note(notes, row, "the speaker is not a character 0..255; the row is left out");
+    Note(notes, row, kNoteSpeaker, "the speaker is not a character 0..255; the row is left out");
     return;
   }
   if (side != 0 && side != 1) {
-    Note(notes, row, "the side is neither 0 (left) nor 1 (right); the row is left out");
+    Note(notes, row, kNoteSide, "the side is neither 0 (left) nor 1 (right); the row is left out");
     return;
   }
   if (expression < 0 || expression >= kTalkExpressions) {
-    Note(notes, row, "the expression is not 0..5; expression 0 is shown");
+    Note(notes, row, kNoteExpression, "the expression is not 0..5; expression 0 is shown");
     expression = 0;
   }
   TalkEntry* e = nullptr;
@@ -59,12 +51,12 @@ void ReadLine(const CExecl& script, int row, TalkScene* scene, std::vector<TalkN
     TalkEntry* last = scene->count > 0 ? &scene->entries[scene->count - 1] : nullptr;
     if (last && last->kind == kTalkLine) {
       if (last->line_count >= kTalkLines) {
-        Note(notes, row, "a fifth line of one entry; the row is left out");
+        Note(notes, row, kNoteFifthLine, "a fifth line of one entry; the row is left out");
         return;
       }
       e = last;
     } else {
-      Note(notes, row, "a continuation without a line before it starts a line");
+      Note(notes, row, kNoteContinuation, "a continuation without a line before it starts a line");
     }
   }
   if (!e) {
@@ -109,7 +101,7 @@ void ReadTalkRows(const CExecl& script, int start, int end, TalkScene* scene,
     }
     const int value = script.CellInt(1, row);
     if (kind == kTalkClear && value != 0 && value != 1) {
-      Note(notes, row, "the side to clear is neither 0 nor 1; the row is left out");
+      Note(notes, row, kNoteSide, "the side to clear is neither 0 nor 1; the row is left out");
       continue;
     }
     TalkEntry* e = NewEntry(scene, row, notes);
@@ -119,25 +111,13 @@ void ReadTalkRows(const CExecl& script, int start, int end, TalkScene* scene,
   }
 }
 
-int FindTalkStart(const CExecl& script, int n) {
-  for (int row = 0; row < script.RowCount(); ++row)
-    if (RowIs(script, row, "TALK_START_%d{", n)) return row;
-  return -1;
-}
-
-int FindTalkEnd(const CExecl& script, int n, int start) {
-  for (int row = start + 1; row < script.RowCount(); ++row)
-    if (RowIs(script, row, "}TALK_END_%d", n)) return row;
-  return script.RowCount();
-}
-
-bool ReadTalkBlock(const CExecl& script, int n, TalkScene* scene, std::vector<TalkNote>* notes) {
+bool ReadTalkBlock(const ScriptFile& script, int n, TalkScene* scene,
+                   std::vector<TalkNote>* notes) {
   scene->count = 0;
-  const int start = FindTalkStart(script, n);
-  if (start < 0) return false;
-  const int end = FindTalkEnd(script, n, start);
-  if (end >= script.RowCount()) Note(notes, start, "the talk block is not closed");
-  ReadTalkRows(script, start, end, scene, notes);
+  const ScriptBlock* block = script.TalkBlock(n);
+  if (!block) return false;
+  if (!block->closed) Note(notes, block->start, kNoteUnclosed, "the talk block is not closed");
+  ReadTalkRows(script.Table(), block->start, block->end, scene, notes);
   return true;
 }
 

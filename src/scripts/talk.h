@@ -21,6 +21,7 @@
 #include <vector>
 
 class CExecl;
+class ScriptFile;
 
 constexpr int kTalkEntries = 256;
 constexpr int kTalkLines = 4;
@@ -49,8 +50,18 @@ struct TalkEntry {
 };
 
 // A row the reader left out or read otherwise than written.
+enum TalkNoteKind {
+  kNoteFifthLine,     // a fifth line of one entry: left out
+  kNoteEntries,       // past the 256 entries: left out
+  kNoteSide,          // a side neither 0 nor 1: left out
+  kNoteSpeaker,       // a speaker outside 0..255: left out
+  kNoteExpression,    // an expression outside 0..5: shows 0
+  kNoteContinuation,  // a continuation without a line before it: starts a line
+  kNoteUnclosed,      // the block is not closed: it runs to the end of the script
+};
 struct TalkNote {
   int row;
+  TalkNoteKind kind;
   std::string what;
 };
 
@@ -66,13 +77,9 @@ struct TalkScene {
 // before it starts a line) are kept; each is described in `notes`, or logged without them.
 void ReadTalkRows(const CExecl& script, int start, int end, TalkScene* scene,
                   std::vector<TalkNote>* notes = nullptr);
-// The row of "TALK_START_n{" (the first one), or -1; and the row of its "}TALK_END_n" after
-// `start`, or the row count when the block is not closed.
-int FindTalkStart(const CExecl& script, int n);
-int FindTalkEnd(const CExecl& script, int n, int start);
-// Reads talk block n of the script table; false (and an empty scene) when it has none. A block
-// that is not closed runs to the end of the script, with a note.
-bool ReadTalkBlock(const CExecl& script, int n, TalkScene* scene,
+// Reads talk block n (the first of that number) of a script; false (and an empty scene) when it
+// has none. A block that is not closed runs to the end of the script, with a note.
+bool ReadTalkBlock(const ScriptFile& script, int n, TalkScene* scene,
                    std::vector<TalkNote>* notes = nullptr);
 
 // ---- the portrait table

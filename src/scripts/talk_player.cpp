@@ -1,12 +1,10 @@
 // The talk scene player.
 #include "scripts/talk_player.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "a_lib/a_dsound.h"
 #include "a_lib/a_util.h"
-#include "newlib/CExecl.h"
 #include "newlib/display.h"
 #include "newlib/edition.h"
 #include "newlib/fonts.h"
@@ -14,6 +12,7 @@
 #include "newlib/text.h"
 #include "platform/platform.h"
 #include "rules/character.h"
+#include "scripts/stage_script.h"
 
 namespace {
 
@@ -111,9 +110,9 @@ void TalkPlayer::Begin(uint32_t now) {
         s.speaker = e.speaker;
         s.enemy = view_ && e.speaker_unit >= 0 && view_->UnitSide(e.speaker_unit) == kEnemySide;
         s.entry = &e;
-        const int frame = e.speaker >= 0 && e.speaker < kRosterSlots
-                              ? TalkHeadFrame(roster[e.speaker].head, e.expression)
-                              : -1;
+        // A slot without a character has no portrait and no name.
+        const bool known = e.speaker >= 0 && e.speaker < kRosterSlots && roster[e.speaker].inUse;
+        const int frame = known ? TalkHeadFrame(roster[e.speaker].head, e.expression) : -1;
         if (frame != s.portrait_frame) {
           FreePic(&s.portrait);
           if (frame >= 0) LoadPic(&s.portrait, PortraitSet(side_), frame, 1);
@@ -220,7 +219,13 @@ bool TalkPlayer::Frame(uint32_t now, const TalkInput& in) {
   } else if (in.right == kButtonReleased || in.control) {
     Complete();
   } else {
-    if (in.left == kButtonHeld) mark_ += static_cast<int32_t>(kTalkTypeMs);
+    // A held button pushes the next step 40 ms back, but never past 40 ms after this frame:
+    // the typing waits while the button is held and goes on once it is released, however long
+    // it was held.
+    if (in.left == kButtonHeld) {
+      mark_ += static_cast<int32_t>(kTalkTypeMs);
+      if (mark_ > static_cast<int32_t>(now)) mark_ = static_cast<int32_t>(now);
+    }
     while (!complete_ && static_cast<int32_t>(now) - mark_ >= static_cast<int32_t>(kTalkTypeMs)) {
       mark_ += static_cast<int32_t>(kTalkTypeMs);
       Type();
@@ -239,7 +244,7 @@ void TalkPlayer::DrawSide(int i) {
   if (const a_frame* f = FrameOf(&frames_, p.frame)) DrawFrame(f, &screen, p.frame_x, kFrameY);
   if (const a_frame* f = FrameOf(&frames_, s.enemy ? kEnemyPlateFrame : kPlateFrame))
     DrawFrame(f, &screen, p.plate_x, kPlateY);
-  if (s.speaker < kRosterSlots) {
+  if (s.speaker < kRosterSlots && roster[s.speaker].inUse) {
     ctext.SetFont(GameFont(kFontWeibai18));
     ctext.TextOutline(roster[s.speaker].name, p.name_x, kNameY, kTalkTextColour, kTalkOutline,
                       &screen);
@@ -301,10 +306,8 @@ void PlayTalkScene(const TalkScene& scene, TalkView* view) {
 }
 
 void PlayTalkScene(int stage, int n, TalkView* view) {
-  char path[48];
-  std::snprintf(path, sizeof path, "stage\\%.3d\\script%.3d.txt", stage, stage);
-  CExecl script;
-  script.Open(path);
+  ScriptFile script;
+  script.Open(ScriptPath(stage).c_str());
   auto scene = std::make_unique<TalkScene>();
   ReadTalkBlock(script, n, scene.get());
   PlayTalkScene(*scene, view);

@@ -41,7 +41,7 @@ class BattleFixture : public ::testing::Test {
   // Prepares the stage, deploys our drawn units and starts the battle.
   void Begin(int stage = kStage) {
     model_ = std::make_unique<BattleModel>(hosts());
-    ASSERT_TRUE(model_->Prepare(stage, header_));
+    ASSERT_TRUE(model_->Prepare(stage, header_, BattleModel::StageSource::kBuilt));
     if (stage != 0) {
       for (auto [c, cell] : ours_)
         ASSERT_TRUE(Do("deploy " + std::to_string(c) + " " + Xy(cell))) << c;

@@ -240,6 +240,7 @@ inline void MakeCharacter(int c, int hp = 500, int speed = 1000, int level = 0) 
   ManRecord::Set(m.speed, speed);
   ManRecord::Set(m.vigour, 1000);
   m.accuracy = 200;
+  m.cooldownRate = m.mpCostRate = m.rageCostRate = 100;
   m.expRate = 100;
   for (int32_t& e : m.equip) e = -1;
   for (int32_t& s : m.skills) s = -1;

@@ -445,3 +445,92 @@ TEST_F(BattleModelTest, AtTheStartEveryUnitFacesItsNearestHostile) {
 
 }  // namespace
 }  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+class BattleTurnTest : public BattleFixture {};
+
+TEST_F(BattleTurnTest, StageNineWonGivesCharacterTwoTheNameOfGameTextEightyEight) {
+  // Fourteen bytes: seven two-byte characters; the name field keeps five of them.
+  WriteTableFile("plusmsg/gamestr.ini",
+                 "no\ttext\r\n88\t\xA4\xA4\xA4\xE5\xA6\x57\xA6\x72\xA4\xA4\xA4\xE5\xA6\x57\r\n");
+  load_game_texts();
+  Field({"A....", ".....", "....a"});
+  MakeCharacter(2);
+  std::strcpy(roster[2].name, "old");
+  script_.sections = {{{Turn(1)}, {}}};
+  Begin(9);
+  ASSERT_TRUE(Do("end"));
+  EXPECT_STREQ(roster[2].name, "\xA4\xA4\xA4\xE5\xA6\x57\xA6\x72\xA4\xA4");
+}
+
+TEST_F(BattleTurnTest, ASideResetRestoresAndCoolsDown) {
+  Field({"A....", ".a...", "....."});
+  MakeCharacter(0, 1000);
+  ManRecord::Set(roster[0].hpRegen, 5);  // 5 percent of the maximum a phase
+  MakeCharacter(200, 5000);
+  MakeSkill(1, kTargetHostiles, 1, 1).cooldown = 250;
+  GiveSkill(0, 0, 1);
+  Begin();
+  ManRecord::Set(roster[0].hp, 500);
+  ASSERT_TRUE(Do("skill 0"));
+  ASSERT_TRUE(Do("target 1,1"));
+  const int u = UnitOf(0);
+  const int cooling = units[u].skillCooldowns[1];
+  ASSERT_GT(cooling, 100);
+  ASSERT_TRUE(Do("end"));
+  EXPECT_EQ(units[u].skillCooldowns[1], cooling - 100);
+  EXPECT_EQ(Hp(0), 550);
+  EXPECT_EQ(units[u].lastSkill, 1);  // used a skill in the phase before
+  ASSERT_TRUE(Do("end"));
+  EXPECT_EQ(units[u].lastSkill, -1);
+  EXPECT_EQ(units[u].skillCooldowns[1], std::max(cooling - 200, 0));
+}
+
+TEST_F(BattleTurnTest, TheTargetListHoldsSixteenInAreaOrder) {
+  Field({"A.......", "..afkpu.", "..bglqv.", "..chmrw.", "..dinsx.", "..ejoty."});
+  for (int c = 200; c < 225; ++c) MakeCharacter(c, 5000);
+  MakeSkill(1, kTargetHostiles, 1, 9, 2);
+  GiveSkill(0, 0, 1);
+  Begin();
+  ASSERT_TRUE(Do("skill 0"));
+  ASSERT_TRUE(Do("target 4,3")) << LogText();
+  int entries = 0;
+  for (const std::string& l : model_->log()) entries += l.rfind("  unit ", 0) == 0;
+  EXPECT_EQ(entries, 16);
+  // Area order: by x offset, then y offset, from (2, 1).
+  EXPECT_TRUE(
+      Logged("on " + std::to_string(UnitAt(At(2, 1))) + " " + std::to_string(UnitAt(At(2, 2)))));
+}
+
+}  // namespace
+}  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+class BattleIdleTest : public BattleFixture {};
+
+TEST_F(BattleIdleTest, ABattleInWhichNobodyCanActEndsByItsTurnConditionOrAfterThirtyTurns) {
+  for (int turns : {8, 0}) {
+    SCOPED_TRACE(turns);
+    Field({"A....", ".....", "....a"});
+    script_.sections = {{{Defeat({-1})}, {turns ? Turn(turns) : Defeat({0})}}};
+    Begin();
+    ASSERT_TRUE(Do("end"));
+    ASSERT_TRUE(Do("end"));
+    // Every unit waits: nobody can act any more.
+    for (int u = 0; u < kUnitSlots; ++u)
+      if (UsedUnit(u)) units[u].present = 0;
+    ASSERT_TRUE(Do("end")) << LogText();
+    EXPECT_TRUE(model_->finished());
+    EXPECT_EQ(model_->outcome(), turns ? BattleOutcome::kLost : BattleOutcome::kNoResult);
+    EXPECT_EQ(model_->Turn(), turns ? turns - 1 : 2 + 30);  // two turns played, thirty idle
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
+}  // namespace battle_test

@@ -1,6 +1,7 @@
 // Paths that name something other than a regular file (a FIFO, a folder, a device, a socket)
-// in the place of a table, a package, a picture, a save or a plain file: every reader refuses
-// them at once, says so, and never waits on them.
+// in the place of a table, a package, a picture, a save, a plain file, the uninstaller's key
+// file, the game's script or the user-dirs file of the shell folders: every reader refuses them
+// at once, says so, and never waits on them.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "newlib/CExecl.h"
 #include "newlib/graph.h"
 #include "platform/platform.h"
+#include "platform/shell_folders.h"
 #include "support/game_folder_test.h"
 
 namespace {
@@ -172,6 +176,73 @@ TEST_F(OddFiles, TablesPackagesPicturesAndSavesRefuseThemWithAMessage) {
     EXPECT_THAT(boxes.front().text, HasSubstr("pics" + n + "\\p"));
   }
   EXPECT_EQ(a_open_files(), 0);
+}
+
+// A program run on an odd file, ended by `timeout` (status 124) if it waits on it.
+jwtest::RunResult RunAtMostTwentySeconds(const std::string& command) {
+  return jwtest::Run("timeout 20 " + command);
+}
+
+#ifdef JW_UNINSTALL
+TEST_F(OddFiles, TheUninstallerRefusesThemAsItsKeyFileAndEnds) {
+  const std::string home = dir_.str();
+  const std::string env =
+      "env -u XDG_DESKTOP_DIR JADEWAY_HEADLESS=1 LC_ALL=C HOME=" + jwtest::Quote(home) +
+      " XDG_DATA_HOME=" + jwtest::Quote(home) + " XDG_CONFIG_HOME=" + jwtest::Quote(home) +
+      " JADEWAY_REGISTRY=" + jwtest::Quote(home + "/registry") + " ";
+  for (Odd odd : kOdd) {
+    SCOPED_TRACE(Name(odd));
+    const std::string key = "keys/odd" + std::to_string(static_cast<int>(odd)) + ".key";
+    Make(odd, key);
+    const std::string path = (fs::current_path() / key).string();
+    jwtest::RunResult run =
+        RunAtMostTwentySeconds(env + jwtest::Quote(JW_UNINSTALL) + " " + jwtest::Quote(path));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(path + ": not a regular file that can be read"));
+    EXPECT_THAT(run.out, ::testing::Not(HasSubstr("[Uninstall]")));
+  }
+}
+#endif
+
+TEST_F(OddFiles, TheGameRefusesThemAsItsScriptWithStatusTwo) {
+  for (Odd odd : kOdd) {
+    SCOPED_TRACE(Name(odd));
+    const std::string script = "scripts/odd" + std::to_string(static_cast<int>(odd)) + ".txt";
+    Make(odd, script);
+    jwtest::RunResult run = RunAtMostTwentySeconds(
+        "env XDG_RUNTIME_DIR=" + jwtest::Quote(dir_.str()) + " " + jwtest::Quote(JW_GAME) +
+        " --headless --data " + jwtest::Quote(dir_.str()) + " --script " + jwtest::Quote(script));
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_THAT(run.out,
+                HasSubstr("jadeway: cannot read the script " + script + ": not a regular file"));
+  }
+}
+
+TEST_F(OddFiles, TheShellFoldersPassOverThemAsTheUserDirsFile) {
+  const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DESKTOP_DIR"};
+  std::vector<std::pair<std::string, const char*>> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(value ? value : "", value ? name : nullptr);
+  }
+  const std::string home = dir_.str();
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_DESKTOP_DIR");
+  for (Odd odd : kOdd) {
+    SCOPED_TRACE(Name(odd));
+    const std::string config = "config" + std::to_string(static_cast<int>(odd));
+    Make(odd, config + "/user-dirs.dirs");
+    setenv("XDG_CONFIG_HOME", (fs::current_path() / config).c_str(), 1);
+    std::string desktop;
+    ASSERT_TRUE(ReturnsAtOnce([&] { desktop = plat::shell::DesktopFolder(); }));
+    EXPECT_EQ(desktop, home + "/Desktop");
+  }
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i].second)
+      setenv(names[i], saved[i].first.c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
 }
 
 }  // namespace

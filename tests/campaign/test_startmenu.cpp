@@ -12,6 +12,7 @@
 #include "campaign/slotscreen.h"
 #include "campaign/startmenu.h"
 #include "newlib/display.h"
+#include "newlib/input.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 #include "rules/gametext.h"
@@ -210,6 +211,24 @@ TEST_F(Screens, RowTextsOfTheCalendar) {
   t = slot_row_texts(info);
   EXPECT_EQ(t.label, "plus");
   EXPECT_TRUE(t.plus_label);
+}
+
+TEST_F(Screens, LoadingScreenShowsNoCursor) {
+  std::string error;
+  ASSERT_TRUE(WritePicFile((dir / "interface/plus_loading").string(),
+                           std::vector<a_framecode>(7, jwtest::Solid16(1024, 768, 0x1234)), &error))
+      << error;
+  ASSERT_TRUE(
+      WritePicFile((dir / "interface/cursor").string(), {jwtest::Solid16(8, 8, 0x7C00)}, &error))
+      << error;
+  LoadPic(&cursor_set, "interface\\cursor", -1, 0);
+  CreateSurface16(&cursor_back, 8, 8);
+  input.mouse_x = input.mouse_y = 100;
+  show_loading_screen();
+  EXPECT_EQ(plat::WindowImage()[102 * 1024 + 102], 0x1234);
+  EXPECT_TRUE(present.cursor_visible);  // for the screen after it
+  FreeSurface(&cursor_back);
+  FreePic(&cursor_set);
 }
 
 TEST_F(Screens, TipsStopAtANumberBelowItsLine) {

@@ -9,13 +9,16 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/stage.h"
 #include "newlib/CExecl.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"
 #include "newlib/graph.h"
+#include "newlib/input.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 #include "rules/character.h"
+#include "scripts/keywords.h"
 #include "scripts/talk.h"
 #include "scripts/talk_player.h"
 #include "support/test_support.h"
@@ -77,6 +80,7 @@ TEST(DataSet, TalkSceneDrawsTheCastOverABackground) {
   characters.LoadRoster();
   LoadTalkHeads();
   // A bandit of the prologue, as the stage's characters come in with the battle.
+  roster[200].inUse = 1;
   std::strcpy(roster[200].name, Big5("山匪").c_str());
   roster[200].head = 90;
 
@@ -121,6 +125,53 @@ TEST(DataSet, TalkSceneDrawsTheCastOverABackground) {
   // The bandit replaces A-Heng on the left; his single line fills the first row only.
   EXPECT_GT(Count(enemy, {32, 615, 420, 615 + kTalkLineStep}), 100);
   EXPECT_EQ(Count(enemy, {32, 615 + kTalkLineStep, 420, 615 + 2 * kTalkLineStep}), 0);
+}
+
+TEST(DataSet, PrologueTalkScenePlaysFromTheScript) {
+  jwtest::TempDir dir;
+  const fs::path game = dir / "game";
+  jwtest::LinkGameData(game);
+  fs::create_directories(kShots);
+  const fs::path before = fs::current_path();
+  ASSERT_EQ(chdir(game.c_str()), 0);
+  ASSERT_TRUE(plat::Init({.headless = true}));
+  plat::script::OnEnd([] {});
+  ASSERT_EQ(StartDisplay(), 1);
+  present.cursor_visible = false;
+  EXPECT_EQ(LoadGameFonts(), kGameFontCount);
+  characters.LoadRoster();
+  LoadTalkHeads();
+  LoadKeywords();
+  LoadStageCharacters(0, {});
+  FillRect(&screen, 0, 0, kScreenWidth, kScreenHeight, 0x2108);
+  // Scene 0: the bandits' chief on the right, A-Heng's two lines on the left, the left side
+  // cleared, Cheng Yunzhou on the left, the chief again. Each entry is typed whole within two
+  // seconds and clicked away.
+  const fs::path shot = kShots / "talk_prologue.png";
+  const std::string script = (kShots / "talk_prologue.txt").string();
+  jwtest::WriteFile(script, "wait 2000\nclick 500 300\nwait 2000\nshot " + shot.string() +
+                                "\nclick 500 300\nwait 2000\nclick 500 300\nwait 2000\n"
+                                "click 500 300\nwait 100\n");
+  std::string error;
+  ASSERT_TRUE(plat::script::Load(script, error)) << error;
+  const uint32_t start = Elapsed();
+  PlayTalkScene(0, 0);
+  const uint32_t took = Elapsed() - start;
+  EXPECT_TRUE(plat::TakeBoxes().empty());
+  FreeGameFonts();
+  StopDisplay();
+  plat::Shutdown();
+  ASSERT_EQ(chdir(before.c_str()), 0);
+  // The release of the fourth click ends the last entry.
+  EXPECT_GE(took, 3 * 2060u + 2030u);
+  EXPECT_LE(took, 3 * 2060u + 2030u + 30u);
+  jwtest::Picture picture;
+  ASSERT_TRUE(jwtest::ReadPng(shot, picture));
+  // A-Heng's two lines on the left, the chief's one line still on the right.
+  EXPECT_GT(Count(picture, {32, 615, 420, 615 + kTalkLineStep}), 100);
+  EXPECT_GT(Count(picture, {32, 615 + kTalkLineStep, 420, 615 + 2 * kTalkLineStep}), 50);
+  EXPECT_GT(Count(picture, {650, 615, 1024, 615 + kTalkLineStep}), 100);
+  EXPECT_EQ(Count(picture, {650, 615 + kTalkLineStep, 1024, 615 + 2 * kTalkLineStep}), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "battle/stage.h"
 #include "campaign/gamestate.h"
 #include "campaign/startmenu.h"
+#include "campaign/world.h"
 #include "fuzz_files.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
@@ -196,6 +197,19 @@ void CheckTips() {
   for (const auto& tip : tips.text) Terminated(tip);
 }
 
+// The world map's nodes: names within their field, and the searches over any roads end with a
+// length within 0 .. "no way".
+void CheckWorld() {
+  load_map_nodes();
+  for (const MapNode& n : mapNodes) Terminated(n.name);
+  bool reachable[kCities];
+  for (int node : {0, kStartCity, kMapNodes - 1}) reachable_from_node(node, reachable);
+  for (int to : {0, kCities - 1, kMapNodes - 1}) {
+    const int d = road_distance(kStartCity, to);
+    fuzz::Check(d >= 0 && d <= kNoRoute);
+  }
+}
+
 struct Table {
   const char* path;  // where the fuzzed file goes
   void (*check)();
@@ -239,6 +253,8 @@ const Table kTables[] = {
     {"plusmsg\\medichint_base.txt", CheckHints},
     {"plusdata\\statusdata.txt", CheckStatus},
     {"plusdata\\tips.txt", CheckTips},
+    {"plusdata\\nodedata.txt", CheckWorld},
+    {"plusdata\\nodedistance.txt", CheckWorld},
 };
 constexpr int kTableCount = sizeof kTables / sizeof kTables[0];
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz_files.h"
-#include "newlib/CExecl.h"
 #include "scripts/keywords.h"
+#include "scripts/stage_script.h"
 #include "scripts/talk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::Folder() + "/talk.txt";
   fuzz::WriteBytes(path, data, size);
 
-  CExecl script;
+  ScriptFile script;
   script.Open(path.c_str());
   static auto scene = std::make_unique<TalkScene>();
   for (int n = 0; n < 4; ++n) {

@@ -4,6 +4,7 @@
 // extension's library is missing or no server starts.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +48,8 @@ struct X {
   }
 };
 
-// Xvfb on a display it picks itself; the display's number, or -1 when it did not start.
+// Xvfb on a display it picks itself; the display's number, or -1 when it did not start (the
+// caller ends a server that was started all the same).
 int StartXvfb(pid_t& pid) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
@@ -61,8 +63,10 @@ int StartXvfb(pid_t& pid) {
     _exit(127);
   }
   close(fds[1]);
+  // A server that neither starts nor fails within ten seconds counts as not started.
   char text[16] = {};
-  ssize_t n = pid > 0 ? read(fds[0], text, sizeof text - 1) : -1;
+  pollfd ready{fds[0], POLLIN, 0};
+  ssize_t n = pid > 0 && poll(&ready, 1, 10000) == 1 ? read(fds[0], text, sizeof text - 1) : -1;
   close(fds[0]);
   return n > 0 ? std::atoi(text) : -1;
 }

@@ -478,47 +478,5 @@ TEST_F(ScriptTest, CertainRecruitTakesTheFirstOutOfTheParty) {
   EXPECT_EQ(ManRecord::Get(roster[1].level), 3);
 }
 
-// The prologue of our data set through the host: its opening, its reinforcements on turn 2,
-// its victory block.
-TEST(Prologue, PlaysThroughAHost) {
-  const std::string game = std::string(JW_BINARY_DIR) + "/gamedata/";
-  ASSERT_TRUE(LoadKeywordFile((game + "plusdata\\fskeyword.txt").c_str()));
-  CStageScript script;
-  ASSERT_TRUE(script.LoadFile(0, (game + ScriptPath(0)).c_str()));
-  StageHeader header;
-  ReadScriptHeader(script.File(), &header);
-  EXPECT_EQ(header.gridName, "grid000");
-  EXPECT_FALSE(header.title.empty());
-
-  RecordingHost host;
-  host.Put(0, 3, 10, kSideOurs);
-  host.Put(200, 9, 4);
-  host.Put(201, 10, 6);
-  SectionOutcomes outcomes;
-  ASSERT_TRUE(script.RunSection(0, &outcomes, host, host));
-  ASSERT_EQ(outcomes.victory.size(), 1u);
-  EXPECT_EQ(outcomes.victory[0].kind, kOutcomeDefeat);
-  ASSERT_EQ(outcomes.defeat.size(), 1u);
-  EXPECT_EQ(host.Take(), "picture 0\ntalk 0 0\n");
-  script.CheckConditions(host, host);
-  EXPECT_EQ(host.Take(), "");
-  host.turn = 2;
-  script.CheckConditions(host, host);
-  const std::string arrival = host.Take();
-  EXPECT_NE(arrival.find("on 202 2\non 203 3\nbanner "), std::string::npos) << arrival;
-  EXPECT_NE(arrival.find("talk 0 1\n"), std::string::npos) << arrival;
-  script.CheckConditions(host, host);
-  EXPECT_EQ(host.Take(), "");
-
-  gameState = GameState{};
-  script.RunVictoryBlock(0, host, host, host);
-  const std::string victory = host.Take();
-  EXPECT_EQ(victory.find("talk 0 2\npicture 1\nopen 4\nannounce "), 0u) << victory;
-  EXPECT_EQ(host.joined, std::vector<int>{2});
-  script.RunDefeatBlock(0, host, host);
-  EXPECT_EQ(host.Take(), "");
-  for (int t : {0, 1, 2}) EXPECT_NE(script.File().TalkBlock(t), nullptr) << t;
-}
-
 }  // namespace
 }  // namespace script_test

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "newlib/CExecl.h"
 #include "scripts/keywords.h"
+#include "scripts/stage_script.h"
 #include "scripts/talk.h"
 #include "support/pic_files.h"
 #include "support/test_support.h"
@@ -46,10 +46,10 @@ class TalkBlocks : public ::testing::Test {
     rows.push_back("}TALK_END_3");
     rows.push_back("k23\t5\t0\t0\t0\tafter the block");
     WriteTable("script.txt", rows);
-    CExecl table;
-    ASSERT_EQ(table.Open("script.txt"), 1);
+    ScriptFile script;
+    ASSERT_TRUE(script.Open("script.txt"));
     notes_.clear();
-    ASSERT_TRUE(ReadTalkBlock(table, 3, &scene_, &notes_));
+    ASSERT_TRUE(ReadTalkBlock(script, 3, &scene_, &notes_));
   }
   void ExpectEntries(const std::vector<Expect>& want, const std::string& what) {
     ASSERT_EQ(scene_.count, static_cast<int>(want.size())) << what;
@@ -119,6 +119,15 @@ TEST_F(TalkBlocks, EveryRowKind) {
     ExpectEntries(c.want, c.what);
     EXPECT_EQ(notes_.size(), c.notes) << c.what;
   }
+  // The notes name their rows (counted in the script) and kinds.
+  Read({"k23\t1\t0\t0\t0\ta", "k23\t1\t9\t0\t1\tb", "k24\t3", "k23\t1\t0\t5\t0\tc"});
+  ASSERT_EQ(notes_.size(), 3u);
+  EXPECT_EQ(notes_[0].row, 6);
+  EXPECT_EQ(notes_[0].kind, kNoteExpression);
+  EXPECT_EQ(notes_[1].row, 7);
+  EXPECT_EQ(notes_[1].kind, kNoteSide);
+  EXPECT_EQ(notes_[2].row, 8);
+  EXPECT_EQ(notes_[2].kind, kNoteSide);
 }
 
 TEST_F(TalkBlocks, LinesAreCutTo95BytesAtACharacterBoundary) {
@@ -141,25 +150,28 @@ TEST_F(TalkBlocks, At256EntriesTheRestIsIgnored) {
 
 TEST_F(TalkBlocks, MissingAndUnclosedBlocks) {
   WriteTable("script.txt", {"TALK_START_1{", "k26\t1", "}TALK_END_2", "k26\t2"});
-  CExecl table;
-  ASSERT_EQ(table.Open("script.txt"), 1);
+  ScriptFile script;
+  ASSERT_TRUE(script.Open("script.txt"));
   TalkScene scene;
   scene.count = 5;
-  EXPECT_FALSE(ReadTalkBlock(table, 0, &scene));
+  EXPECT_FALSE(ReadTalkBlock(script, 0, &scene));
   EXPECT_EQ(scene.count, 0);
   std::vector<TalkNote> notes;
-  EXPECT_TRUE(ReadTalkBlock(table, 1, &scene, &notes));
+  EXPECT_TRUE(ReadTalkBlock(script, 1, &scene, &notes));
   EXPECT_EQ(scene.count, 2);  // to the end of the script
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].row, 0);
-  EXPECT_NE(notes[0].what.find("not closed"), std::string::npos);
-  // A block whose number only begins like the wanted one is another block.
-  WriteTable("script2.txt", {"TALK_START_10{", "k26\t1", "}TALK_END_10"});
-  CExecl other;
-  ASSERT_EQ(other.Open("script2.txt"), 1);
+  EXPECT_EQ(notes[0].kind, kNoteUnclosed);
+  // A block whose number only begins like the wanted one is another block; of two blocks of
+  // one number the first is read.
+  WriteTable("script2.txt", {"TALK_START_10{", "k26\t1", "}TALK_END_10", "TALK_START_10{", "k26\t2",
+                             "k26\t3", "}TALK_END_10"});
+  ScriptFile other;
+  ASSERT_TRUE(other.Open("script2.txt"));
   EXPECT_FALSE(ReadTalkBlock(other, 1, &scene));
-  EXPECT_EQ(FindTalkStart(other, 10), 0);
-  EXPECT_EQ(FindTalkEnd(other, 10, 0), 2);
+  EXPECT_TRUE(ReadTalkBlock(other, 10, &scene));
+  ASSERT_EQ(scene.count, 1);
+  EXPECT_EQ(scene.entries[0].value, 1);
 }
 
 // ---- the portrait table

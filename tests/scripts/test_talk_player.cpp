@@ -100,6 +100,7 @@ class TalkPlayerTest : public ::testing::Test {
                       "head\r\n0\t1\t1\t0\t0\t0\t0\r\n1\t1\t0\t0\t0\t0\t0\r\n");
     LoadTalkHeads();
     for (int c : {5, 6}) saved_[c - 5] = roster[c];
+    roster[5].inUse = roster[6].inUse = 1;
     std::strcpy(roster[5].name, "AA");
     roster[5].head = 0;
     std::strcpy(roster[6].name, "A");
@@ -188,14 +189,22 @@ TEST_F(TalkPlayerTest, HoldingTheLeftButtonDelaysAndClicksEndEntries) {
   p.Start(*scene, nullptr, 0);
   StepTo(p, 40);
   EXPECT_EQ(p.TypedBytes(), 2);
-  // Five held frames (50..90) push the typing back by 200 ms: the next step, due at 80, comes
-  // at 280; releasing the button on an entry that types does not end it.
+  // Five held frames (50..90) push the typing back 40 ms each, to 40 ms after the frame at
+  // most: the next step, due at 80, comes 40 ms after the last held frame, at 130. Releasing
+  // the button on an entry that types does not end it.
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step(p, {kButtonHeld, 0, false, false}));
   ASSERT_TRUE(Step(p, {kButtonReleased, 0, false, false}));
-  StepTo(p, 270);
+  StepTo(p, 120);
   EXPECT_EQ(p.TypedBytes(), 2);
-  StepTo(p, 280);
+  StepTo(p, 130);
   EXPECT_EQ(p.TypedBytes(), 4);
+  // One held frame just before a step is due pushes it 40 ms back: due at 170, it comes at 200.
+  StepTo(p, 150);
+  ASSERT_TRUE(Step(p, {kButtonHeld, 0, false, false}));  // at 160
+  StepTo(p, 190);
+  EXPECT_EQ(p.TypedBytes(), 4);
+  StepTo(p, 200);
+  EXPECT_EQ(p.TypedBytes(), 6);
   EXPECT_EQ(p.Entry(), 0);
   // A right click shows the whole entry; a second one ends it.
   ASSERT_TRUE(Step(p, {0, kButtonReleased, false, false}));
@@ -273,6 +282,22 @@ TEST_F(TalkPlayerTest, DrawsPortraitsFramesPlatesAndNames) {
   EXPECT_EQ(map.events,
             std::vector<bool>({true, false, true, false, true, false, true, false, true, false}));
   EXPECT_GT(map.advances, 30);
+}
+
+TEST_F(TalkPlayerTest, ASpeakerWithoutACharacterHasNoPortraitNorName) {
+  const ManRecord kept = roster[7];
+  roster[7] = ManRecord{};
+  std::strcpy(roster[7].name, "AA");  // what an empty slot may hold
+  auto scene = Scene({Line(7, 0, 0, {"A"})});
+  TalkPlayer p;
+  p.Start(*scene, nullptr, 0);
+  StepTo(p, 50);
+  roster[7] = kept;
+  EXPECT_EQ(Pixel(10, 120), kBack);
+  EXPECT_EQ(Pixel(0, 470), kTextFrame);
+  EXPECT_EQ(Pixel(250, 600), kPlate);
+  EXPECT_EQ(Pixel(318, 590), kBack);  // no name beside the plate
+  EXPECT_EQ(Text(0, 0, 0), kTalkTextColour);
 }
 
 TEST_F(TalkPlayerTest, ClearingASideShowsTheMapThere) {

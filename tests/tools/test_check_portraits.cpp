@@ -1,5 +1,6 @@
 // jwtool check over the portraits and the talk blocks: a good folder gives no line about them,
-// and each damage gives exactly its problem lines.
+// and each damage gives exactly its problem lines (beside those of the script check, which
+// sees the talk rows' words, numbers and blocks).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,16 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
-
-std::string Table(const Rows& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
-    text += "\r\n";
-  }
-  return text;
-}
+using jwtest::Rows;
+using jwtest::Table;
 
 constexpr const char* kPrefixes[] = {"plusdata\\talkhead.txt", "interface\\plus_talkhead",
                                      "fightinter\\talkframe", "stage\\000\\script000.txt"};
@@ -70,7 +63,8 @@ struct Folder {
           Table({{"t"}, {"t"}, {"200", "0", "0", "e", "5", "2"}, {"201", "1", "7", "chief"}}));
     Write("plusdata\\enemydata.txt", Table({{"t"}, {"t"}, {"7", "chief", "9", "0"}}));
     Heads({{"head"}, {"0", "1", "1"}, {"1", "0"}, {"2", "1"}});
-    Script({{"TALK_START_0{"},
+    Script({{"k1"},
+            {"TALK_START_0{"},
             {"k22", "1"},
             {"k23", "0", "1", "0", "0", "hello"},
             {"k23", "200", "3", "1", "0", "yo"},
@@ -107,28 +101,24 @@ TEST(CheckPortraits, EachDamageGivesItsLines) {
   };
   const std::string script = "stage\\000\\script000.txt:";
   const Case cases[] = {
-      {"speakers without portraits, rows the reader refuses, a background past the set",
+      {"speakers without portraits, rows the reader leaves out, a background past the set",
        [](const Folder& f) {
-         f.Script({{"TALK_START_1{"},
+         f.Script({{"k1"},
+                   {"TALK_START_1{"},
                    {"k23", "1", "0", "0", "0", "no portrait"},
-                   {"k23", "50", "0", "0", "0", "nobody"},
-                   {"k23", "0", "0", "0", "0", "a"},
+                   {"k25", "3"},
+                   {"k23", "0", "0", "0", "1", "a"},
                    {"k23", "0", "0", "0", "1", "b"},
                    {"k23", "0", "0", "0", "1", "c"},
                    {"k23", "0", "0", "0", "1", "d"},
                    {"k23", "0", "0", "0", "1", "e"},
                    {"k22", "5"},
-                   {"k23", "0", "0", "2", "0", "side"},
-                   {"}TALK_END_1"},
-                   {"TALK_START_2{"},
-                   {"k26", "1"}});
+                   {"}TALK_END_1"}});
        },
-       {script + "11:0: talk scene 2 is not closed",
-        script + "7:0: a fifth line of one entry; the row is left out",
-        script + "9:0: the side is neither 0 (left) nor 1 (right); the row is left out",
-        script + "1:1: the head 1 of speaker 1 has no portrait",
-        script + "2:1: speaker 50 is no character of the game or of this stage",
-        script + "8:1: background 5 is not a frame of eventpic\\plustalkbackground"}},
+       {script + "4:0: a continuation without a line before it starts a line",
+        script + "8:0: a fifth line of one entry; the row is left out",
+        script + "2:1: the head 1 of speaker 1 has no portrait",
+        script + "9:1: background 5 is not a frame of eventpic\\plustalkbackground"}},
       {"a table that ends early, a bad flag, sets short of frames",
        [](const Folder& f) {
          f.Heads({{"head"}, {"0", "1", "2", "1"}, {"0", "1"}, {"2", "1"}});
@@ -140,13 +130,13 @@ TEST(CheckPortraits, EachDamageGivesItsLines) {
         "plusdata\\talkhead.txt:1:2: an expression's flag is 0 or 1",
         "interface\\plus_talkhead_l.idx1: has 2 frames; the portrait table numbers 3",
         "fightinter\\talkframe.idx1: needs frames 0..3: two text frames and two name plates",
-        script + "3:1: the head 2 of speaker 200 has no portrait"}},
+        script + "4:1: the head 2 of speaker 200 has no portrait"}},
       {"no portrait table",
        [](const Folder& f) { fs::remove(f.dir / "plusdata" / "talkhead.txt"); },
        {"plusdata\\talkhead.txt: cannot be opened, neither on disk nor in its folder's package",
-        script + "2:1: the head 0 of speaker 0 has no portrait",
-        script + "3:1: the head 2 of speaker 200 has no portrait",
-        script + "4:1: the head 0 of speaker 201 has no portrait"}},
+        script + "3:1: the head 0 of speaker 0 has no portrait",
+        script + "4:1: the head 2 of speaker 200 has no portrait",
+        script + "5:1: the head 0 of speaker 201 has no portrait"}},
   };
   for (const Case& c : cases) {
     Folder folder;

@@ -149,12 +149,13 @@ int Play(const Args& args) {
   SetEdition(false, true);
   if (chdir(dir.c_str()) != 0)
     return Fail(dir + ": cannot enter the game folder: " + std::strerror(errno));
-  tools.SeedRand(static_cast<uint32_t>(seed));
   LoadFigureTables();
   load_game_texts();
   allocate_tables();
   load_game_data();
   new_game();
+  // Seeded after the new game, whose stock rolls draw too: the battle's draws follow the seed.
+  tools.SeedRand(static_cast<uint32_t>(seed));
 
   StageHeader header;
   if (!ReadScriptHeader(static_cast<int>(stage), &header))

@@ -133,6 +133,14 @@ bool BattleModel::ChooseSkill(int slot) {
   return true;
 }
 
+bool BattleModel::AreaHoldsTarget(int u, int k, int cell) const {
+  for (int c : SkillArea(k, cell)) {
+    const int v = UnitAt(c);
+    if (v != -1 && IsValidTarget(u, k, v)) return true;
+  }
+  return false;
+}
+
 bool BattleModel::TargetCell(int cell) {
   const int u = state_.current;
   BattleUnit* unit = UsedUnit(u);
@@ -140,12 +148,7 @@ bool BattleModel::TargetCell(int cell) {
   if (!unit || k < 0 || !CellAt(battleMap, cell) || moveStores.skillReach[cell] != 1) return false;
   const int t = UnitAt(cell);
   if (t == -1) return false;
-  bool any = false;
-  for (int c : SkillArea(k, cell)) {
-    const int v = UnitAt(c);
-    if (v != -1 && IsValidTarget(u, k, v)) any = true;
-  }
-  if (!any) return false;
+  if (!AreaHoldsTarget(u, k, cell)) return false;
   if (skills.SkillReach(k, &roster[unit->character]) > 0) {
     Face(cell);
   } else if (SkillRecord(k).targets & kTargetHostiles) {

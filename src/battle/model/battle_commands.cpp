@@ -208,6 +208,9 @@ bool BattleModel::PlayerCommand(const BattleCommand& c) {
         if (action != kStateReady) return false;
         Present(PresentKind::kCharacterData, u);
         return true;
+      case CommandKind::kEndPhase:  // the button of the upper bar, whoever is selected
+        state_.endPhase = true;
+        return true;
       default:
         break;
     }
@@ -233,9 +236,6 @@ bool BattleModel::PlayerCommand(const BattleCommand& c) {
       case CommandKind::kUndo:
         if (action != kStateMoved || state_.undoCell < 0) return false;
         UndoMove();
-        return true;
-      case CommandKind::kEndPhase:
-        state_.endPhase = true;
         return true;
       default:
         return false;
@@ -295,15 +295,16 @@ bool BattleModel::ComputerSkill(int skill, int cell) {
   if (state_.phaseSide == kSideOurs || !unit || unit->actionState >= kStateUsedSkill ||
       !CanUseSkill(u, skill, true) || !CellAt(battleMap, cell))
     return false;
-  state_.chosenSkill = skill;
   ComputeSkillReach(u, skill, true);
-  if (moveStores.skillReach[cell] != 1) return false;
+  if (moveStores.skillReach[cell] != 1 || !AreaHoldsTarget(u, skill, cell)) return false;
+  state_.chosenSkill = skill;
   state_.step = BattleStep::kTargeting;
   state_.skillTarget = UnitAt(cell);
   Present(PresentKind::kSkillName, u, skill, 500, SkillRecord(skill).name);
   StartSkill(skill, cell);
   return true;
 }
+
 void BattleModel::ComputerFace(int cell) {
   if (state_.phaseSide != kSideOurs) Face(cell);
 }

@@ -174,10 +174,13 @@ class BattleModel : public BattleControl, public UnitWorld {
   BattleModel(const BattleModel&) = delete;
   BattleModel& operator=(const BattleModel&) = delete;
 
+  // Where a battle's map, positions and stage characters come from: the stage's files, or
+  // what the caller has built into battleMap, stagePositions and the roster (tests, tools).
+  enum class StageSource { kFiles, kBuilt };
   // The preparation without a screen, with the stage script's header: the stage's map,
   // positions and characters, the boxes, and for stages 0 and 35 the party at our positions.
   // False (with a log line) when the stage cannot be fought.
-  bool Prepare(int stage, const StageHeader& header);
+  bool Prepare(int stage, const StageHeader& header, StageSource source = StageSource::kFiles);
   // One command; true when accepted. After an accepted command the battle runs on until it
   // needs the player again or is over.
   bool Command(const BattleCommand& command);
@@ -190,6 +193,8 @@ class BattleModel : public BattleControl, public UnitWorld {
   BattleOutcome outcome() const { return outcome_; }
   bool started() const { return started_; }
   bool finished() const { return finished_; }
+  // Whether the system window's end was chosen: the game ends.
+  bool quitChosen() const { return quit_; }
   int Turn() const { return CTools::Mask(state_.turn); }
   const std::vector<std::string>& log() const { return log_; }
   // A line of the log from outside (a host's note).
@@ -274,6 +279,8 @@ class BattleModel : public BattleControl, public UnitWorld {
   void Arrive(int cell, int rest, bool leaped);
   bool ChooseSkill(int slot);
   bool TargetCell(int cell);
+  // Whether skill k of unit u aimed at the cell would affect anybody.
+  bool AreaHoldsTarget(int u, int k, int cell) const;
   void StartSkill(int skill, int cell);
   // False when nothing needed showing (or u was finished already).
   bool EndAction(int u);

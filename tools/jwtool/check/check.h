@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ void CheckSequences(const GameFolder& folder, std::vector<DrawnText>* texts, Che
 // the tips to the drawn texts.
 void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
                        CheckReport* report);
+// Whether a file of the game folder can be opened, on disk or in its folder's package.
+bool Readable(const GameFolder& folder, const std::string& path);
+// The stages whose folder the game folder has, on disk or packed (check_scripts.cpp).
+std::set<int> Stages(const GameFolder& folder);
 // The keyword list and the stage scripts (check_scripts.cpp); adds the texts they draw.
 void CheckScripts(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // The range table of the skills' reach (check_range.cpp).

@@ -3,35 +3,25 @@
 // numbers, the talk frames, and every talk block of every stage script: its rows as the reader
 // takes them, a portrait for every speaker's head, and the background frames it names.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "a_lib/a_file.h"
 #include "a_lib/a_pic.h"
 #include "jwtool/check/check.h"
 #include "newlib/CExecl.h"
+#include "newlib/edition.h"
 #include "scripts/keywords.h"
+#include "scripts/stage_script.h"
 #include "scripts/talk.h"
 
 namespace jwtool {
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kHeads = "plusdata\\talkhead.txt";
 const char* const kPortraitSets[] = {"interface\\plus_talkhead_l", "interface\\plus_talkhead_r"};
 const std::string kFrames = "fightinter\\talkframe", kBackgrounds = "eventpic\\plustalkbackground";
 constexpr int kTalkFrames = 4;
-
-bool Exists(const GameFolder& folder, const std::string& path) {
-  a_file f;
-  if (!f.OpenRO(folder.Path(path).c_str())) return false;
-  f.Close();
-  return true;
-}
 
 // Frames of a set that load; a set without its index is reported.
 int LoadableFrames(const GameFolder& folder, const std::string& name, CheckReport* report) {
@@ -80,30 +70,6 @@ void CheckHeadTable(const GameFolder& folder, TalkHeadTable* heads, CheckReport*
   }
 }
 
-// The keyword list of the folder, as the game reads it.
-bool UseKeywords(const GameFolder& folder) {
-  const std::string keywords = "plusdata\\fskeyword.txt";
-  CExecl t;
-  if (!Exists(folder, keywords) || !t.Open(folder.Path(keywords).c_str())) return false;
-  std::vector<const char*> texts;
-  for (int row = 0; row < t.RowCount(); ++row) texts.push_back(t.CellText(1, row));
-  SetKeywords(texts.data(), static_cast<int>(texts.size()));
-  return KeywordCount() > 0;
-}
-
-// The stages whose folder is on disk or packed beside it.
-std::set<int> Stages(const GameFolder& folder) {
-  std::set<int> stages;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder.Path("stage"), ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.size() == 8 && name.compare(3, 5, ".apkg") == 0) name.resize(3);
-    if (name.size() == 3 && name.find_first_not_of("0123456789") == std::string::npos)
-      stages.insert(std::stoi(name));
-  }
-  return stages;
-}
-
 // The head of a character as the game reads it: the character table for 0..199, the stage's
 // characters (their rows, or their enemy template) for 200..255; -1 when it has no row.
 class Heads {
@@ -138,7 +104,7 @@ class Heads {
  private:
   // A table the character check reports when it is missing.
   void Open(CExecl* table, const std::string& path) {
-    if (Exists(folder_, path)) table->Open(folder_.Path(path).c_str());
+    if (Readable(folder_, path)) table->Open(folder_.Path(path).c_str());
   }
 
   const GameFolder& folder_;
@@ -148,42 +114,34 @@ class Heads {
 
 void CheckScript(const GameFolder& folder, int stage, const TalkHeadTable& heads, int backgrounds,
                  CheckReport* report) {
-  char path[40];
-  std::snprintf(path, sizeof path, "stage\\%.3d\\script%.3d.txt", stage, stage);
-  if (!Exists(folder, path)) return;
-  CExecl script;
+  const std::string path = ScriptPath(stage);
+  if (!Readable(folder, path)) return;  // the script check reports it
+  ScriptFile script;
   script.Open(folder.Path(path).c_str());
   Heads characters(folder, stage);
-  for (int row = 0; row < script.RowCount(); ++row) {
-    int n = -1;
-    char tail = 0;
-    if (std::sscanf(script.CellText(0, row), "TALK_START_%d%c", &n, &tail) != 2 || tail != '{')
-      continue;
-    const int end = FindTalkEnd(script, n, row);  // a block not closed: the script check's
-    auto scene = std::make_unique<TalkScene>();
+  const CExecl& t = script.Table();
+  auto scene = std::make_unique<TalkScene>();
+  for (const ScriptBlock& block : script.TalkBlocks()) {
+    // The rows the reader leaves out or starts anew that the script check does not see.
     std::vector<TalkNote> notes;
-    ReadTalkRows(script, row, end, scene.get(), &notes);
-    for (const TalkNote& note : notes) report->Add(path, note.row, 0, note.what);
-    for (int r = row + 1; r < end; ++r) {
-      const int keyword = MatchKeyword(script.CellText(0, r));
+    ReadTalkRows(t, block.start, block.end, scene.get(), &notes);
+    for (const TalkNote& note : notes)
+      if (note.kind == kNoteFifthLine || note.kind == kNoteEntries ||
+          note.kind == kNoteContinuation)
+        report->Add(path, note.row, 0, note.what);
+    for (int r = block.start + 1; r < block.end; ++r) {
+      const int keyword = script.Keyword(r);
       if (keyword == kKwTalkLine) {
-        const int speaker = script.CellInt(1, r), expression = script.CellInt(2, r);
-        if (speaker < 0 || speaker >= kTalkHeads) continue;  // noted by the reader
-        const int head = characters.Of(speaker);
-        if (head < 0) {
-          report->Add(path, r, 1,
-                      "speaker " + std::to_string(speaker) +
-                          " is no character of the game or of this stage");
-        } else if (TalkHeadFrame(
-                       heads, head,
-                       expression < 0 || expression >= kTalkExpressions ? 0 : expression) < 0) {
+        const int speaker = t.CellInt(1, r), expression = t.CellInt(2, r);
+        const int head = characters.Of(speaker);  // no character: the script check says so
+        const int shown = expression < 0 || expression >= kTalkExpressions ? 0 : expression;
+        if (head >= 0 && TalkHeadFrame(heads, head, shown) < 0)
           report->Add(path, r, 1,
                       "the head " + std::to_string(head) + " of speaker " +
                           std::to_string(speaker) + " has no portrait");
-        }
       } else if (keyword == kKwTalkBackground) {
-        const int frame = script.CellInt(1, r);
-        if (frame >= backgrounds || frame < -1)
+        const int frame = t.CellInt(1, r);
+        if (frame >= backgrounds)
           report->Add(path, r, 1,
                       "background " + std::to_string(frame) + " is not a frame of " + kBackgrounds);
       }
@@ -198,9 +156,10 @@ void CheckPortraits(const GameFolder& folder, CheckReport* report) {
   CheckHeadTable(folder, &heads, report);
   if (LoadableFrames(folder, kFrames, report) < kTalkFrames)
     report->Add(kFrames + ".idx1", "needs frames 0..3: two text frames and two name plates");
-  if (!UseKeywords(folder)) return;  // the script check reports the keyword list
+  if (!LoadKeywordFile(folder.Path(DataPath("fskeyword.txt")).c_str()))
+    return;  // the script check reports the keyword list
   const int backgrounds =
-      Exists(folder, kBackgrounds + ".idx1") ? FrameCount(folder.Path(kBackgrounds).c_str()) : 0;
+      Readable(folder, kBackgrounds + ".idx1") ? FrameCount(folder.Path(kBackgrounds).c_str()) : 0;
   for (int stage : Stages(folder)) CheckScript(folder, stage, heads, backgrounds, report);
 }
 

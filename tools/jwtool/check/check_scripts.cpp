@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -21,7 +19,6 @@
 #include "rules/skills.h"
 #include "scripts/keywords.h"
 #include "scripts/stage_script.h"
-#include "scripts/talk.h"
 
 namespace jwtool {
 namespace {
@@ -29,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kBannerBytes = 63;     // EXEC_MSG, one line of the banner
+constexpr int kTalkLineBytes = 95;   // a line of a talk scene
+constexpr int kExpressions = 6;      // portrait expressions 0..5
 constexpr int kPositionGrid = 4096;  // positions are read on a grid that keeps them all
 
 // Keyword positions that have a role in the scripts.
@@ -52,27 +51,16 @@ bool FixedWord(const char* text) {
   return false;
 }
 
-bool Readable(const GameFolder& folder, const std::string& path) {
-  a_file file;
-  if (!file.OpenRO(folder.Path(path).c_str())) return false;
-  file.Close();
-  return true;
-}
-
-// What the scripts of every stage refer to: the skills.
-struct GameFacts {
+// The skill numbers that have a row in the two skill tables.
+std::set<int> SkillNumbers(const GameFolder& folder) {
   std::set<int> skills;
-};
-
-GameFacts ReadGameFacts(const GameFolder& folder) {
-  GameFacts facts;
   for (const char* name : {"kfdata.txt", "kfdata-enemy.txt"}) {
     CExecl t;
     t.Open(folder.Path(DataPath(name)).c_str());
     for (int row = 2; row < t.RowCount(); ++row)
-      if (t.CellCount(row) > 1) facts.skills.insert(t.CellInt(0, row));
+      if (t.CellCount(row) > 1) skills.insert(t.CellInt(0, row));
   }
-  return facts;
+  return skills;
 }
 
 int ItemLimit(int kind) {
@@ -94,12 +82,12 @@ int ItemLimit(int kind) {
 
 class ScriptCheck {
  public:
-  ScriptCheck(const GameFolder& folder, int stage, const GameFacts& game,
+  ScriptCheck(const GameFolder& folder, int stage, const std::set<int>& skills,
               std::vector<DrawnText>* texts, CheckReport* report)
       : folder_(folder),
         stage_(stage),
         path_(ScriptPath(stage)),
-        game_(game),
+        skills_(skills),
         texts_(texts),
         report_(report) {}
 
@@ -113,7 +101,8 @@ class ScriptCheck {
     for (int n = 0; n < static_cast<int>(file_.Sections().size()); ++n) CheckSection(n);
     for (const ScriptBlock& b : file_.CommandBlocks())
       for (int r = b.start + 1; r < b.end; ++r) CheckCommand(r);
-    for (const ScriptBlock& b : file_.TalkBlocks()) CheckTalkBlock(b);
+    for (const ScriptBlock& b : file_.TalkBlocks())
+      for (int r = b.start + 1; r < b.end; ++r) CheckTalkRow(r);
     if (joins_ > kJoinedCharacters)
       report_->Add(path_, std::to_string(joins_) + " joins, more than the six of a battle");
   }
@@ -127,8 +116,7 @@ class ScriptCheck {
     if (Readable(folder_, man)) t.Open(folder_.Path(man).c_str());
     for (int row = 2; row < t.RowCount(); ++row) {
       const int c = t.CellInt(0, row);
-      if (c < kFirstStageCharacter || c >= kRosterSlots) continue;
-      stageCharacters_.insert(c);
+      if (c >= kFirstStageCharacter && c < kRosterSlots) stageCharacters_.insert(c);
     }
     const std::string pos = StageFile(stage_, "stage", ".pos");
     if (Readable(folder_, pos))
@@ -154,7 +142,7 @@ class ScriptCheck {
       Add(row, column, "SpecPos" + std::to_string(p) + " is not in the stage's positions");
   }
   void Skill(int row, int column, int k) {
-    if (!game_.skills.count(k)) Add(row, column, "skill " + std::to_string(k) + " has no record");
+    if (!skills_.count(k)) Add(row, column, "skill " + std::to_string(k) + " has no record");
   }
   void Item(int row, int column, int kind, int id, int count) {
     if (kind < 0 || kind > 4)
@@ -175,12 +163,12 @@ class ScriptCheck {
       return;
     }
     FreeFrame(&frame);
-    // A folder built without sound has no sound folder at all; where there is one, the
-    // picture's sound belongs in it.
-    if (!std::filesystem::is_directory(folder_.Path("snd"))) return;
     char sound[32];
     std::snprintf(sound, sizeof sound, "snd\\event%.2d.wav", e);
-    if (!Readable(folder_, sound)) Add(row, column, std::string(sound) + " is missing");
+    // A folder built without sounds (mkdata --no-audio) has no snd\ at all.
+    std::error_code ec;
+    if (fs::is_directory(folder_.Path("snd"), ec) && !Readable(folder_, sound))
+      Add(row, column, std::string(sound) + " is missing");
   }
   // Requires `wanted` numbers after the keyword.
   bool Needs(int row, const ScriptNumbers& n, int wanted) {
@@ -442,20 +430,32 @@ class ScriptCheck {
     }
   }
 
-  // The speakers and the lengths of the lines; what the talk player reads otherwise than
-  // written, and the speakers' portraits, are the portrait check's.
-  void CheckTalkBlock(const ScriptBlock& b) {
-    for (int r = b.start + 1; r < b.end; ++r) {
-      if (file_.Keyword(r) != kKwTalkLine) continue;
-      Character(r, 1, file_.Table().CellInt(1, r));
-      TextCell(path_, file_.Table(), r, 5, kTalkLineBytes - 1, texts_, report_);
+  void CheckTalkRow(int r) {
+    const CExecl& t = file_.Table();
+    switch (file_.Keyword(r)) {
+      case kKwTalkLine: {
+        Character(r, 1, t.CellInt(1, r));
+        const int expression = t.CellInt(2, r), side = t.CellInt(3, r);
+        if (expression < 0 || expression >= kExpressions) Add(r, 2, "an expression is 0 to 5");
+        if (side != 0 && side != 1) Add(r, 3, "a side is 0 or 1");
+        TextCell(path_, t, r, 5, kTalkLineBytes, texts_, report_);
+        break;
+      }
+      case kKwTalkClear:
+        if (t.CellInt(1, r) != 0 && t.CellInt(1, r) != 1) Add(r, 1, "a side is 0 or 1");
+        break;
+      case kKwTalkBackground:
+        if (t.CellInt(1, r) < -1) Add(r, 1, "a background is -1 or a frame");
+        break;
+      default:
+        break;
     }
   }
 
   const GameFolder& folder_;
   int stage_;
   std::string path_;
-  const GameFacts& game_;
+  const std::set<int>& skills_;
   std::vector<DrawnText>* texts_;
   CheckReport* report_;
   ScriptFile file_;
@@ -492,6 +492,15 @@ void CheckKeywordList(const GameFolder& folder, CheckReport* report) {
     }
 }
 
+}  // namespace
+
+bool Readable(const GameFolder& folder, const std::string& path) {
+  a_file file;
+  if (!file.OpenRO(folder.Path(path).c_str())) return false;
+  file.Close();
+  return true;
+}
+
 // The stages of the folder: "stage\NNN" folders and "stage\NNN.apkg" packages.
 std::set<int> Stages(const GameFolder& folder) {
   std::set<int> stages;
@@ -505,18 +514,16 @@ std::set<int> Stages(const GameFolder& folder) {
   return stages;
 }
 
-}  // namespace
-
 void CheckScripts(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report) {
   CheckKeywordList(folder, report);
   LoadKeywordFile(folder.Path(DataPath("fskeyword.txt")).c_str());
-  const auto game = std::make_unique<GameFacts>(ReadGameFacts(folder));
+  const std::set<int> skills = SkillNumbers(folder);
   for (int stage : Stages(folder)) {
     if (!Readable(folder, ScriptPath(stage))) {
       report->Add(ScriptPath(stage), "the stage has no script");
       continue;
     }
-    ScriptCheck(folder, stage, *game, texts, report).Run();
+    ScriptCheck(folder, stage, skills, texts, report).Run();
   }
 }
 
