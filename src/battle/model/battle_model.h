@@ -151,8 +151,10 @@ class EnemyBehaviour {
  public:
   virtual ~EnemyBehaviour() = default;
   virtual bool Decide(BattleModel& battle, int unit) = 0;
-  // A skill of any side ended with its user standing: the computer's units it woke wake up.
-  virtual void SkillUsed(int user, int skill, const std::vector<SkillTargetNote>& targets) = 0;
+  // A skill of any side ended with its user standing: the computer's units it woke wake up (a
+  // behaviour without waiting units has nothing to do).
+  virtual void SkillUsed(int /*user*/, int /*skill*/,
+                         const std::vector<SkillTargetNote>& /*targets*/) {}
 };
 
 // How a battle ended.
