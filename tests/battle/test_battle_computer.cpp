@@ -13,8 +13,8 @@ using ::testing::Contains;
 // end its action; it records whom it was asked about.
 class AttackingBehaviour : public EnemyBehaviour {
  public:
-  void SkillApplied(BattleModel&, int user) override {
-    applied.push_back({user, combatAction.targets[0].unit});
+  void SkillUsed(int user, int, const std::vector<SkillTargetNote>& targets) override {
+    applied.push_back({user, targets.empty() ? -1 : targets[0].unit});
   }
   std::vector<std::pair<int, int>> applied;  // user, first target
   bool Decide(BattleModel& battle, int unit) override {

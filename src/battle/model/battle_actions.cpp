@@ -178,6 +178,7 @@ void BattleModel::StartSkill(int k, int cell) {
   bool listed[kUnitSlots] = {};
   int n = 0;
   std::string names;
+  std::vector<SkillTargetNote> notes;
   for (int a : SkillArea(k, cell)) {
     const int t = UnitAt(a);
     if (t == -1 || listed[t] || n >= kActionTargets || !IsValidTarget(u, k, t)) continue;
@@ -186,6 +187,7 @@ void BattleModel::StartSkill(int k, int cell) {
     combatAction.targets[n].character = units[t].character;
     combatAction.targets[n].pushCell = -1;
     units[t].targetSlot = n++;
+    notes.push_back({t, units[t].side, units[t].group});
     names += " " + std::to_string(t);
   }
   Log("unit " + std::to_string(u) + " uses skill " + std::to_string(k) + " at " + Cell(cell) +
@@ -245,7 +247,7 @@ void BattleModel::StartSkill(int k, int cell) {
   unit->lastSkill = k;
   unit->doneThisPhase |= kDoneSkill;
   if (unit->side == kSideOurs) CountSkillUse(k);
-  if (hosts_.enemy) hosts_.enemy->SkillApplied(*this, u);
+  if (hosts_.enemy) hosts_.enemy->SkillUsed(u, k, notes);
   state_.step = BattleStep::kFacing;
 }
 

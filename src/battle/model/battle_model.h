@@ -141,13 +141,19 @@ class BattleModel;
 // ours). It gives the model the same commands a player would (ComputerWalk, ComputerLeap,
 // ComputerSkill, ComputerFace) and returns true when it started something; false ends the
 // unit's action.
+// A unit of a skill's target list as it was listed (its side and group stay known when the
+// skill removed it).
+struct SkillTargetNote {
+  int unit = -1, side = 0, group = 0;
+};
 class EnemyBehaviour {
  public:
   virtual ~EnemyBehaviour() = default;
   virtual bool Decide(BattleModel& battle, int unit) = 0;
-  // A skill of `user` (of any side) has been applied, its target list still filled: the
-  // computer units it woke wake up. Nothing wakes without a behaviour.
-  virtual void SkillApplied(BattleModel& /*battle*/, int /*user*/) {}
+  // A skill of any side ended with its user standing: the computer's units it woke wake up (a
+  // behaviour without waiting units has nothing to do).
+  virtual void SkillUsed(int /*user*/, int /*skill*/,
+                         const std::vector<SkillTargetNote>& /*targets*/) {}
 };
 
 // How a battle ended.
