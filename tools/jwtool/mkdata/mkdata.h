@@ -78,6 +78,12 @@ bool MakeQuests(MkData& data, std::string* error);
 bool MakeAchievements(MkData& data, std::string* error);
 // The node table and the distance table of the world map from world.txt (mkdata_world.cpp).
 bool MakeWorld(MkData& data, std::string* error);
+// The world map's pictures, from world.txt (campaign/mkdata_worldmap.cpp).
+bool MakeWorldMapPictures(MkData& data, std::string* error);
+// The system window and the popup windows (campaign/mkdata_popups.cpp).
+bool MakePopupPictures(MkData& data, std::string* error);
+// The campaign's icon sets and common pictures (campaign/mkdata_icons.cpp).
+bool MakeIconPictures(MkData& data, std::string* error);
 
 // Whether a game file must stay a loose file on disk: music and effect sounds are read from
 // disk only, and so are files of the game folder itself.
