@@ -192,6 +192,42 @@ int OpenKeyCell(OpenKey key) {
   return static_cast<int32_t>(static_cast<uint32_t>(key));
 }
 
+// The long search's open list: a run of keys sorted with the smallest last, and the keys put
+// in since then. A step costs far more than the steps of one wave differ, so the keys put in
+// while a wave is taken all come after it: each wave is sorted once, when the run is used up.
+// A key put in below the run's smallest is merged in before it is due.
+class OpenList {
+ public:
+  bool empty() const { return run_.empty() && fresh_.empty(); }
+  void push(OpenKey key) {
+    if (fresh_.empty() || key < freshLeast_) freshLeast_ = key;
+    fresh_.push_back(key);
+  }
+  OpenKey pop() {
+    if (!fresh_.empty() && (run_.empty() || freshLeast_ < run_.back())) Merge();
+    const OpenKey key = run_.back();
+    run_.pop_back();
+    return key;
+  }
+
+ private:
+  void Merge() {
+    std::sort(fresh_.begin(), fresh_.end(), std::greater<>());
+    if (run_.empty()) {
+      run_.swap(fresh_);
+    } else {
+      merged_.resize(run_.size() + fresh_.size());
+      std::merge(run_.begin(), run_.end(), fresh_.begin(), fresh_.end(), merged_.begin(),
+                 std::greater<>());
+      run_.swap(merged_);
+    }
+    fresh_.clear();
+  }
+
+  std::vector<OpenKey> run_, fresh_, merged_;
+  OpenKey freshLeast_ = 0;
+};
+
 // What the long search knows of a cell.
 struct SearchCell {
   int64_t cost;    // -1 not reached yet
@@ -330,7 +366,7 @@ std::vector<int> LongPath(int u, int start, int goal) {
   // Every step costs at least 99988 and changes the estimate by 1, so a node is never
   // improved once it is closed; an open node that improves is put in again with its new total.
   // Each expansion puts in at most four entries, so the order counts on without wrapping.
-  std::priority_queue<OpenKey, std::vector<OpenKey>, std::greater<>> open;
+  OpenList open;
   uint32_t order = 0;
   cells[start].cost = 0;
   open.push(MakeOpenKey(estimate(start), order++, start));
@@ -338,8 +374,7 @@ std::vector<int> LongPath(int u, int start, int goal) {
   int64_t expansions = 0;
   int last = -1;
   while (!open.empty()) {
-    const OpenKey key = open.top();
-    open.pop();
+    const OpenKey key = open.pop();
     const int cell = OpenKeyCell(key);
     SearchCell& here = cells[cell];
     if (here.closed || OpenKeyTotal(key) != here.cost + estimate(cell)) continue;  // stale
