@@ -9,6 +9,7 @@
 // of rebuilding the map, and does not stand the unit on cells from which no target is reached.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "battle/battle_map.h"
@@ -21,6 +22,11 @@
 
 namespace {
 
+// A cell of the board that a skill may aim at.
+struct Spot {
+  int cell, x, y;
+};
+
 // One usable skill of the plan.
 struct PlanSkillEntry {
   int k = -1;
@@ -30,7 +36,7 @@ struct PlanSkillEntry {
   bool hostile = false;
   bool selfValid = false;
   bool valid[kUnitSlots] = {};  // valid targets other than the user
-  std::vector<int> cells;       // the cells held by those targets (without the user)
+  std::vector<Spot> cells;      // the cells held by those targets (without the user)
 };
 
 // A target cell with what orders it: the first origin of the user's body that reaches it, then
@@ -59,6 +65,15 @@ class Planner {
     base_ = unitOccupancy;
     units[a].cell = cell;
     unitOccupancy = saved_;
+    // The cells other units hold that a skill may aim at, in index order (row by row).
+    std::vector<Spot> held;
+    for (size_t c = 0; c < base_.size(); ++c) {
+      if (base_[c] < 0) continue;
+      const int x = CellX(battleMap, static_cast<int>(c)),
+                y = CellY(battleMap, static_cast<int>(c));
+      if (CellOnBoard(battleMap, x, y) && battleMap.cells[c].terrain != -1)
+        held.push_back({static_cast<int>(c), x, y});
+    }
     for (int k : entries) {
       PlanSkillEntry e;
       const KfRecord& r = SkillRecord(k);
@@ -70,8 +85,8 @@ class Planner {
       e.selfValid = IsValidTarget(a, k, a);
       for (int v = 0; v < kUnitSlots; ++v)
         e.valid[v] = v != a && UsedUnit(v) && IsValidTarget(a, k, v);
-      for (size_t c = 0; c < base_.size(); ++c)
-        if (base_[c] >= 0 && e.valid[base_[c]]) e.cells.push_back(static_cast<int>(c));
+      for (const Spot& spot : held)
+        if (e.valid[base_[spot.cell]]) e.cells.push_back(spot);
       skills_.push_back(std::move(e));
     }
   }
@@ -96,31 +111,42 @@ class Planner {
       out->push_back(cell);
       return;
     }
-    BodyAt(cell, &body_cells_);
-    auto inBody = [&](int c) {
-      return std::find(body_cells_.begin(), body_cells_.end(), c) != body_cells_.end();
-    };
-    found_.clear();
     const int x = CellX(battleMap, cell), y = CellY(battleMap, cell);
-    auto consider = [&](int c) {
-      const int cx = CellX(battleMap, c), cy = CellY(battleMap, c);
-      if (!CellOnBoard(battleMap, cx, cy) || CellAt(battleMap, c)->terrain == -1) return;
+    const int span = kRangeCentre + origins_;
+    // The first origin of the body (in the scan's order) that reaches the cell, or -1.
+    auto origin = [&](int cx, int cy) {
+      if (std::abs(cx - x) > span || std::abs(cy - y) > span) return -1;
       int index = 0;
       for (int oy = -origins_; oy <= origins_; ++oy)
         for (int ox = -origins_; ox <= origins_; ++ox, ++index) {
           const int v = RangeLevel(cx - x - ox, cy - y - oy);
-          if (v >= 0 && v <= e.level) {
-            found_.push_back({index, cy, cx, c});
-            return;
-          }
+          if (v >= 0 && v <= e.level) return index;
         }
+      return -1;
     };
-    for (int c : e.cells)
-      if (!inBody(c) || base_[c] > a_) consider(c);
-    if (e.selfValid)
-      for (int c : body_cells_)
-        if (base_[c] < a_) consider(c);
-    std::sort(found_.begin(), found_.end());
+    // The user's body holds a cell unless a later unit stands there too.
+    auto inBody = [&](const Spot& s) {
+      return std::abs(s.x - x) <= body_ && std::abs(s.y - y) <= body_;
+    };
+    found_.clear();
+    for (const Spot& s : e.cells) {
+      if (inBody(s) && base_[s.cell] < a_) continue;
+      const int o = origin(s.x, s.y);
+      if (o >= 0) found_.push_back({o, s.y, s.x, s.cell});
+    }
+    bool sorted = origins_ == 0;  // one origin: the cells came in index order
+    if (e.selfValid) {
+      BodyAt(cell, &body_cells_);
+      for (int c : body_cells_) {
+        const int cx = CellX(battleMap, c), cy = CellY(battleMap, c);
+        if (base_[c] > a_ || !CellOnBoard(battleMap, cx, cy) || battleMap.cells[c].terrain == -1)
+          continue;
+        const int o = origin(cx, cy);
+        if (o >= 0) found_.push_back({o, cy, cx, c});
+        sorted = false;
+      }
+    }
+    if (!sorted) std::sort(found_.begin(), found_.end());
     for (const Found& f : found_) out->push_back(f.cell);
   }
 
