@@ -8,6 +8,7 @@
 // instead of the whole range table, moves the unit in the occupancy map by its own cells instead
 // of rebuilding the map, and does not stand the unit on cells from which no target is reached.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "battle/enemy/behaviour.h"
 #include "battle/movement.h"
 #include "battle/reach.h"
+#include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/skills.h"
 
@@ -48,6 +50,75 @@ struct Found {
     if (y != o.y) return y < o.y;
     return x < o.x;
   }
+};
+
+// The unit table as the attribute calculators see it, remembered for one planning pass: the
+// pass moves only the planning unit and changes no buffer, so the units of characters and the
+// buffer entries read once stay what they were. The formations are asked each time (they may
+// follow where units stand).
+class PassAttributes : public AttributeBattle {
+ public:
+  // Installs itself over the attribute calculators' present view, until destroyed.
+  PassAttributes() : inner_(attributes.battle()) {
+    if (!inner_) return;
+    if (++pass_ == 0) {  // the stamps went round: forget everything
+      for (Entry& e : units_) e.stamp = 0;
+      for (Entry& e : characters_) e.stamp = 0;
+      for (Entry& e : buffers_) e.stamp = 0;
+      pass_ = 1;
+    }
+    attributes.SetBattle(this);
+  }
+  ~PassAttributes() override {
+    if (inner_) attributes.SetBattle(inner_);
+  }
+  PassAttributes(const PassAttributes&) = delete;
+  PassAttributes& operator=(const PassAttributes&) = delete;
+
+  int UnitOf(int c) const override {
+    if (c < 0 || c >= kRosterSlots) return inner_->UnitOf(c);
+    Entry& e = units_[c];
+    if (e.stamp != pass_) e = {pass_, inner_->UnitOf(c), 0};
+    return e.a;
+  }
+  int UnitCharacter(int u) const override {
+    if (u < 0 || u >= kUnitSlots) return inner_->UnitCharacter(u);
+    Entry& e = characters_[u];
+    if (e.stamp != pass_) e = {pass_, inner_->UnitCharacter(u), 0};
+    return e.a;
+  }
+  bool FirstBuffer(int u, int list, int code, int* kind, int* amount) const override {
+    if (u < 0 || u >= kUnitSlots || list < 0 || list > 1 || code < 0 || code >= kBufferCodes)
+      return inner_->FirstBuffer(u, list, code, kind, amount);
+    Entry& e = buffers_[(u * 2 + list) * kBufferCodes + code];
+    if (e.stamp != pass_) {
+      int k = 0, n = 0;
+      const bool found = inner_->FirstBuffer(u, list, code, &k, &n);
+      e = {pass_, found ? k : kNone, n};
+    }
+    if (e.a == kNone) return false;
+    *kind = e.a;
+    *amount = e.b;
+    return true;
+  }
+  Modifier FormationModifier(int u, int code) const override {
+    return inner_->FormationModifier(u, code);
+  }
+  bool HasFormationEffect(int u, int code) const override {
+    return inner_->HasFormationEffect(u, code);
+  }
+
+ private:
+  static constexpr int kNone = INT32_MIN;  // no entry with the code
+  struct Entry {
+    uint32_t stamp;
+    int32_t a, b;
+  };
+  const AttributeBattle* inner_;
+  static inline uint32_t pass_ = 0;
+  static inline Entry units_[kRosterSlots] = {};
+  static inline Entry characters_[kUnitSlots] = {};
+  static inline Entry buffers_[kUnitSlots * 2 * kBufferCodes] = {};
 };
 
 class Planner {
@@ -198,6 +269,7 @@ class Planner {
   }
 
   SkillChoice Plan() {
+    const PassAttributes remembered;
     SkillChoice choice;
     const int own = units[a_].cell;
     int chosenRest = ActionPoints(a_);
