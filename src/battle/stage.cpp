@@ -138,7 +138,7 @@ void ReadManData(int stage, const GrowLevelFn& grow) {
       }
       const int kr = FindRow(enemyKf, 2, t);
       if (kr >= 0) ReadSkills(enemyKf, kr, &man, enemyKfPath);
-      GrowTo(c, level - 1, grow);
+      GrowTo(c, std::max(level, 1) - 1, grow);  // the table counts levels from 1
       man.extraValue = extra;
       std::memcpy(man.name, name, sizeof name);
     } else {

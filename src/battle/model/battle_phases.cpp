@@ -17,6 +17,7 @@ namespace {
 constexpr int kOurBannerSound = 10, kEnemyBannerSound = 11;
 constexpr int kComputerWait = 120, kComputerFacingWait = 50;
 constexpr int kEndOfActionTrigger = 0;
+constexpr int kMostDecisions = 32;  // of one unit's action
 
 }  // namespace
 
@@ -197,7 +198,16 @@ void BattleModel::ComputerStep() {
   }
   Present(PresentKind::kWait, u, 0,
           state_.step == BattleStep::kFacing ? kComputerFacingWait : kComputerWait);
-  if (hosts_.enemy && hosts_.enemy->Decide(*this, u)) return;
+  if (u != decidingUnit_) {
+    decidingUnit_ = u;
+    decisions_ = 0;
+  }
+  // A unit acts in a few decisions (a move, a skill, a turn); one that keeps deciding without
+  // end is stopped, so a faulty behaviour cannot hold the battle.
+  if (hosts_.enemy && ++decisions_ <= kMostDecisions && hosts_.enemy->Decide(*this, u)) return;
+  if (decisions_ > kMostDecisions)
+    Log("unit " + std::to_string(u) + " keeps deciding: its action ends");
+  decidingUnit_ = -1;
   EndAction(u);
   PostActionChecks();
 }
