@@ -8,7 +8,9 @@
 // instead of the whole range table, moves the unit in the occupancy map by its own cells instead
 // of rebuilding the map, and does not stand the unit on cells from which no target is reached.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "battle/battle_map.h"
@@ -16,10 +18,16 @@
 #include "battle/enemy/behaviour.h"
 #include "battle/movement.h"
 #include "battle/reach.h"
+#include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/skills.h"
 
 namespace {
+
+// A cell of the board that a skill may aim at.
+struct Spot {
+  int cell, x, y;
+};
 
 // One usable skill of the plan.
 struct PlanSkillEntry {
@@ -30,7 +38,7 @@ struct PlanSkillEntry {
   bool hostile = false;
   bool selfValid = false;
   bool valid[kUnitSlots] = {};  // valid targets other than the user
-  std::vector<int> cells;       // the cells held by those targets (without the user)
+  std::vector<Spot> cells;      // the cells held by those targets (without the user)
 };
 
 // A target cell with what orders it: the first origin of the user's body that reaches it, then
@@ -42,6 +50,75 @@ struct Found {
     if (y != o.y) return y < o.y;
     return x < o.x;
   }
+};
+
+// The unit table as the attribute calculators see it, remembered for one planning pass: the
+// pass moves only the planning unit and changes no buffer, so the units of characters and the
+// buffer entries read once stay what they were. The formations are asked each time (they may
+// follow where units stand).
+class PassAttributes : public AttributeBattle {
+ public:
+  // Installs itself over the attribute calculators' present view, until destroyed.
+  PassAttributes() : inner_(attributes.battle()) {
+    if (!inner_) return;
+    if (++pass_ == 0) {  // the stamps went round: forget everything
+      for (Entry& e : units_) e.stamp = 0;
+      for (Entry& e : characters_) e.stamp = 0;
+      for (Entry& e : buffers_) e.stamp = 0;
+      pass_ = 1;
+    }
+    attributes.SetBattle(this);
+  }
+  ~PassAttributes() override {
+    if (inner_) attributes.SetBattle(inner_);
+  }
+  PassAttributes(const PassAttributes&) = delete;
+  PassAttributes& operator=(const PassAttributes&) = delete;
+
+  int UnitOf(int c) const override {
+    if (c < 0 || c >= kRosterSlots) return inner_->UnitOf(c);
+    Entry& e = units_[c];
+    if (e.stamp != pass_) e = {pass_, inner_->UnitOf(c), 0};
+    return e.a;
+  }
+  int UnitCharacter(int u) const override {
+    if (u < 0 || u >= kUnitSlots) return inner_->UnitCharacter(u);
+    Entry& e = characters_[u];
+    if (e.stamp != pass_) e = {pass_, inner_->UnitCharacter(u), 0};
+    return e.a;
+  }
+  bool FirstBuffer(int u, int list, int code, int* kind, int* amount) const override {
+    if (u < 0 || u >= kUnitSlots || list < 0 || list > 1 || code < 0 || code >= kBufferCodes)
+      return inner_->FirstBuffer(u, list, code, kind, amount);
+    Entry& e = buffers_[(u * 2 + list) * kBufferCodes + code];
+    if (e.stamp != pass_) {
+      int k = 0, n = 0;
+      const bool found = inner_->FirstBuffer(u, list, code, &k, &n);
+      e = {pass_, found ? k : kNone, n};
+    }
+    if (e.a == kNone) return false;
+    *kind = e.a;
+    *amount = e.b;
+    return true;
+  }
+  Modifier FormationModifier(int u, int code) const override {
+    return inner_->FormationModifier(u, code);
+  }
+  bool HasFormationEffect(int u, int code) const override {
+    return inner_->HasFormationEffect(u, code);
+  }
+
+ private:
+  static constexpr int kNone = INT32_MIN;  // no entry with the code
+  struct Entry {
+    uint32_t stamp;
+    int32_t a, b;
+  };
+  const AttributeBattle* inner_;
+  static inline uint32_t pass_ = 0;
+  static inline Entry units_[kRosterSlots] = {};
+  static inline Entry characters_[kUnitSlots] = {};
+  static inline Entry buffers_[kUnitSlots * 2 * kBufferCodes] = {};
 };
 
 class Planner {
@@ -59,6 +136,15 @@ class Planner {
     base_ = unitOccupancy;
     units[a].cell = cell;
     unitOccupancy = saved_;
+    // The cells other units hold that a skill may aim at, in index order (row by row).
+    std::vector<Spot> held;
+    for (size_t c = 0; c < base_.size(); ++c) {
+      if (base_[c] < 0) continue;
+      const int x = CellX(battleMap, static_cast<int>(c)),
+                y = CellY(battleMap, static_cast<int>(c));
+      if (CellOnBoard(battleMap, x, y) && battleMap.cells[c].terrain != -1)
+        held.push_back({static_cast<int>(c), x, y});
+    }
     for (int k : entries) {
       PlanSkillEntry e;
       const KfRecord& r = SkillRecord(k);
@@ -70,8 +156,8 @@ class Planner {
       e.selfValid = IsValidTarget(a, k, a);
       for (int v = 0; v < kUnitSlots; ++v)
         e.valid[v] = v != a && UsedUnit(v) && IsValidTarget(a, k, v);
-      for (size_t c = 0; c < base_.size(); ++c)
-        if (base_[c] >= 0 && e.valid[base_[c]]) e.cells.push_back(static_cast<int>(c));
+      for (const Spot& spot : held)
+        if (e.valid[base_[spot.cell]]) e.cells.push_back(spot);
       skills_.push_back(std::move(e));
     }
   }
@@ -96,31 +182,42 @@ class Planner {
       out->push_back(cell);
       return;
     }
-    BodyAt(cell, &body_cells_);
-    auto inBody = [&](int c) {
-      return std::find(body_cells_.begin(), body_cells_.end(), c) != body_cells_.end();
-    };
-    found_.clear();
     const int x = CellX(battleMap, cell), y = CellY(battleMap, cell);
-    auto consider = [&](int c) {
-      const int cx = CellX(battleMap, c), cy = CellY(battleMap, c);
-      if (!CellOnBoard(battleMap, cx, cy) || CellAt(battleMap, c)->terrain == -1) return;
+    const int span = kRangeCentre + origins_;
+    // The first origin of the body (in the scan's order) that reaches the cell, or -1.
+    auto origin = [&](int cx, int cy) {
+      if (std::abs(cx - x) > span || std::abs(cy - y) > span) return -1;
       int index = 0;
       for (int oy = -origins_; oy <= origins_; ++oy)
         for (int ox = -origins_; ox <= origins_; ++ox, ++index) {
           const int v = RangeLevel(cx - x - ox, cy - y - oy);
-          if (v >= 0 && v <= e.level) {
-            found_.push_back({index, cy, cx, c});
-            return;
-          }
+          if (v >= 0 && v <= e.level) return index;
         }
+      return -1;
     };
-    for (int c : e.cells)
-      if (!inBody(c) || base_[c] > a_) consider(c);
-    if (e.selfValid)
-      for (int c : body_cells_)
-        if (base_[c] < a_) consider(c);
-    std::sort(found_.begin(), found_.end());
+    // The user's body holds a cell unless a later unit stands there too.
+    auto inBody = [&](const Spot& s) {
+      return std::abs(s.x - x) <= body_ && std::abs(s.y - y) <= body_;
+    };
+    found_.clear();
+    for (const Spot& s : e.cells) {
+      if (inBody(s) && base_[s.cell] < a_) continue;
+      const int o = origin(s.x, s.y);
+      if (o >= 0) found_.push_back({o, s.y, s.x, s.cell});
+    }
+    bool sorted = origins_ == 0;  // one origin: the cells came in index order
+    if (e.selfValid) {
+      BodyAt(cell, &body_cells_);
+      for (int c : body_cells_) {
+        const int cx = CellX(battleMap, c), cy = CellY(battleMap, c);
+        if (base_[c] > a_ || !CellOnBoard(battleMap, cx, cy) || battleMap.cells[c].terrain == -1)
+          continue;
+        const int o = origin(cx, cy);
+        if (o >= 0) found_.push_back({o, cy, cx, c});
+        sorted = false;
+      }
+    }
+    if (!sorted) std::sort(found_.begin(), found_.end());
     for (const Found& f : found_) out->push_back(f.cell);
   }
 
@@ -172,6 +269,7 @@ class Planner {
   }
 
   SkillChoice Plan() {
+    const PassAttributes remembered;
     SkillChoice choice;
     const int own = units[a_].cell;
     int chosenRest = ActionPoints(a_);
