@@ -26,6 +26,8 @@ done
 seconds=$((total * jobs / ${#targets[@]}))
 [ "$seconds" -ge 5 ] || seconds=5
 findings="$build/fuzz-findings"
+# Undefined behaviour stops a target as a crash does, so that it is found and its input kept.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 mkdir -p "$findings"
 echo "-- ${#targets[@]} targets, $jobs at a time, ${seconds}s each"
 

@@ -1,5 +1,5 @@
 // The party screen's pictures of a game folder: the frames of its sets, a head and a card for
-// every head of the character table, and an icon for every medicine, material, skill book,
+// every head of the character table, and a big icon for every medicine, material, skill book,
 // recipe and equipment picture the item tables name.
 #include <set>
 #include <string>
@@ -24,9 +24,7 @@ const FixedSet kSets[] = {
     {"interface\\plus_datainterface_kf", 3},
     {"interface\\plus_datainterface_man", 2},
     {"interface\\plus_page", 2},
-    {"interface\\medicicons", kMedicines},
     {"interface\\medicicon", kMedicines},
-    {"interface\\materialicon", kMaterials},
     {"interface\\materialiconbig", kMaterials},
 };
 
@@ -74,11 +72,11 @@ void CheckPartyScreen(const GameFolder& folder, CheckReport* report) {
                 "a picture of " + equip, report);
   for (int picture : Column(folder, DataPath("kfbookdata.txt"), 2, 3, report))
     if (picture >= 0)
-      for (const char* set : {"interface\\plus_kfbook", "interface\\plus_kfbookbig"})
-        NeedFrame(folder, set, picture, "a picture of " + DataPath("kfbookdata.txt"), report);
+      NeedFrame(folder, "interface\\plus_kfbookbig", picture,
+                "a picture of " + DataPath("kfbookdata.txt"), report);
   for (int picture : Column(folder, DataPath("makebookdata.txt"), 1, 1, report))
-    for (const char* set : {"interface\\makebook", "interface\\makebookbig"})
-      NeedFrame(folder, set, picture, "a picture of " + DataPath("makebookdata.txt"), report);
+    NeedFrame(folder, "interface\\makebookbig", picture,
+              "a picture of " + DataPath("makebookdata.txt"), report);
 }
 
 }  // namespace jwtool

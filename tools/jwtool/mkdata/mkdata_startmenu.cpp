@@ -10,13 +10,47 @@
 //                             of the two modes; 10 the confirmation window; 11, 13, 15 its yes, no
 //                             and close buttons, each pressed + 1
 //   interface\plus_loading    0..6 full-screen landscapes with a band for the tip
-#include <algorithm>
 #include <cmath>
 
-#include "jwtool/mkdata/menu_style.h"
+#include "jwtool/mkdata/campaign/mkdata_look.h"
 
 namespace jwtool {
 namespace {
+
+// Hills of ink wash along the bottom, in layers, from the seed's shapes.
+void Hills(Picture* p, int seed, float base) {
+  const float w = static_cast<float>(p->width());
+  for (int layer = 0; layer < 3; ++layer) {
+    std::vector<Point> points{{0, static_cast<float>(p->height())}};
+    const float level = base + layer * 60;
+    for (int k = 0; k <= 8; ++k) {
+      const float x = w * k / 8;
+      const float rise = 40 + 50 * std::fabs(std::sin(seed * 1.7f + k * (1.3f + layer * 0.4f)));
+      points.push_back({x, level - rise});
+    }
+    points.push_back({w, static_cast<float>(p->height())});
+    const Colour c = layer == 0 ? kWash : layer == 1 ? kJadePale : kGrey;
+    p->Paint(Polygon(points), c, 0.55f + 0.15f * layer);
+  }
+}
+
+// Bamboo: a few jointed stalks with leaves.
+void Bamboo(Picture* p, float x, float top, float bottom, Colour c) {
+  for (float y = bottom; y > top; y -= 58) {
+    p->Paint(Stroke({x, y}, {x, y - 52}, 9), c);
+    p->Paint(Stroke({x - 6, y - 54}, {x + 6, y - 54}, 3), kInk);
+    p->Paint(Stroke({x, y - 30}, {x + 34, y - 44}, 4), c, 0.8f);
+    p->Paint(Stroke({x, y - 20}, {x - 30, y - 36}, 4), c, 0.8f);
+  }
+}
+
+void Frame(Picture* p) {
+  const float w = static_cast<float>(p->width()), h = static_cast<float>(p->height());
+  for (const Shape& edge :
+       {Stroke({20, 20}, {w - 20, 20}, 3), Stroke({w - 20, 20}, {w - 20, h - 20}, 3),
+        Stroke({w - 20, h - 20}, {20, h - 20}, 3), Stroke({20, h - 20}, {20, 20}, 3)})
+    p->Paint(edge, kInk);
+}
 
 constexpr const char* kMenuLabels[] = {"踏上旅程", "讀取進度", "離開遊戲"};
 constexpr int kMenuButtonX = 430, kMenuButtonY = 440, kMenuButtonStep = 34, kMenuButtonW = 164,
@@ -128,11 +162,8 @@ bool MakeMenuPictures(MkData& data, std::string* error) {
   std::string ttf;
   int face = 0;
   if (!LabelFont(data, &ttf, &face, error)) return false;
-  const fs::path scratch = data.stage.parent_path() / (data.stage.filename().string() + ".labels");
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
-  fs::create_directories(scratch, ec);
-  Labels labels(scratch, ttf, face);
+  const LabelScratch scratch(data, "labels");
+  Labels labels(scratch.path(), ttf, face);
   bool ok = labels.Add("青玉行", kTitleCell, error);
   for (const char* text : {"選擇進度位置", "讀取進度"})
     ok = ok && labels.Add(text, kHeadingCell, error);
@@ -146,7 +177,6 @@ bool MakeMenuPictures(MkData& data, std::string* error) {
        WritePictureSet(GameFile(data.stage, "interface\\plus_startmenu"), menu.frames, error) &&
        WritePictureSet(GameFile(data.stage, "interface\\plus_loadsave"), loadsave.frames, error) &&
        WritePictureSet(GameFile(data.stage, "interface\\plus_loading"), loading.frames, error);
-  fs::remove_all(scratch, ec);
   return ok;
 }
 

@@ -20,9 +20,9 @@
 //   interface\plus_mancard             the card, one frame per head number
 //   man\plus_manhead                   the heads, one frame per head number, from the calm
 //                                      talk portrait
-//   interface\medicicons, medicicon    medicines small (34) and big (51), frame = number
-//   interface\materialicon, materialiconbig, plus_kfbook, plus_kfbookbig, makebook,
-//   makebookbig                        the same for materials, skill books and recipes
+//   interface\medicicon, materialiconbig, plus_kfbookbig, makebookbig
+//                                      the big icons (51) of the held medicine, material, skill
+//                                      book and recipe, frame = number or picture
 //   interface\plus_equip0 .. 7         equipment: 0 the piece big, 1 small; 2s, 2s + 1 the
 //                                      layer s of pieces with layers 2, 3, 4 (s = layers - 1)
 #include <algorithm>
@@ -30,8 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "a_lib/a_pic.h"
 #include "campaign/party/party_layout.h"
-#include "jwtool/mkdata/menu_style.h"
+#include "jwtool/mkdata/campaign/mkdata_look.h"
 #include "rules/items.h"
 
 namespace jwtool {
@@ -73,7 +74,9 @@ bool Background(Labels* labels, Set* set, std::string* error) {
   using namespace party_layout;
   Picture bg(1024, 768);
   bg.Fill(kPaper);
-  Hills(&bg, 11, 760);
+  bg.Paint(
+      Polygon({{0, 768}, {0, 720}, {260, 690}, {520, 730}, {800, 680}, {1024, 716}, {1024, 768}}),
+      kWash, 0.6f);
   bg.Rect(0, 0, 1024, kTopBarHeight, kJadeDark);
   Panel(&bg, kCityX - 4, kCityY - 4, kCityX + 2 * kCityStepX + 2, kCityY + 14 * kCityStepY + 2,
         kPaperDark);
@@ -319,27 +322,23 @@ int MaxColumn(const MkData& data, const std::string& game_path, int column) {
 bool Icons(MkData& data, std::string* error) {
   struct Kind {
     int kind;
-    const char* small;
     const char* big;
     int count;
   };
+  // The small icons of the bag cells are the campaign's (mkdata_icons.cpp); these are the big
+  // ones of the held item.
   const Kind kinds[] = {
-      {kItemMedicine, "interface\\medicicons", "interface\\medicicon", kMedicines},
-      {kItemMaterial, "interface\\materialicon", "interface\\materialiconbig", kMaterials},
-      {kItemSkillBook, "interface\\plus_kfbook", "interface\\plus_kfbookbig",
+      {kItemMedicine, "interface\\medicicon", kMedicines},
+      {kItemMaterial, "interface\\materialiconbig", kMaterials},
+      {kItemSkillBook, "interface\\plus_kfbookbig",
        MaxColumn(data, "plusdata\\kfbookdata.txt", 3) + 1},
-      {kItemRecipe, "interface\\makebook", "interface\\makebookbig",
-       MaxColumn(data, "plusdata\\makebookdata.txt", 1) + 1},
+      {kItemRecipe, "interface\\makebookbig", MaxColumn(data, "plusdata\\makebookdata.txt", 1) + 1},
   };
   for (const Kind& k : kinds) {
-    Set small, big;
+    Set big;
     for (int i = 0; i < k.count; ++i)
-      if (!small.Put(i, Icon(k.kind, i, kSmallIcon), false, error) ||
-          !big.Put(i, Icon(k.kind, i, kBigIcon), false, error))
-        return false;
-    if (!WritePictureSet(GameFile(data.stage, k.small), small.frames, error) ||
-        !WritePictureSet(GameFile(data.stage, k.big), big.frames, error))
-      return false;
+      if (!big.Put(i, Icon(k.kind, i, kBigIcon), false, error)) return false;
+    if (!WritePictureSet(GameFile(data.stage, k.big), big.frames, error)) return false;
   }
   // Equipment pictures: the frame is the piece's picture number; the type is the picture
   // number's remainder by seven, so every type has its silhouette.
@@ -419,11 +418,8 @@ bool MakePartyPictures(MkData& data, std::string* error) {
   std::string ttf;
   int face = 0;
   if (!LabelFont(data, &ttf, &face, error)) return false;
-  const fs::path scratch = data.stage.parent_path() / (data.stage.filename().string() + ".party");
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
-  fs::create_directories(scratch, ec);
-  Labels labels(scratch, ttf, face);
+  const LabelScratch scratch(data, "party");
+  Labels labels(scratch.path(), ttf, face);
   bool ok = true;
   for (const char* text : {"人物", "武學", "物品", "重修", "遣散", "關閉", "藥品", "裝備", "材料",
                            "書籍", "整理", "確定", "取消"})
@@ -450,7 +446,6 @@ bool MakePartyPictures(MkData& data, std::string* error) {
                                                {"man\\plus_manhead", &heads}};
   for (const auto& [name, set] : sets)
     ok = ok && WritePictureSet(GameFile(data.stage, name), set->frames, error);
-  fs::remove_all(scratch, ec);
   return ok;
 }
 
