@@ -258,6 +258,7 @@ void DrawSkills(const PartyPictures& pics, const PartyScreen& model) {
     if (i >= static_cast<int>(list.size())) break;
     const int x = kSkillX + kSkillStepX * (k % 2), y = kSkillY + kSkillStepY * (k / 2);
     PutFrame(&pics.kf, 1, x, y);
+    PutFrame(&pics.skillIcons, skillTable[list[i]].icon, x + kSkillW - 33, y);
     Text(skillTable[list[i]].name, x + 8, y + 9);
   }
   const int rows = (static_cast<int>(list.size()) + 1) / 2;
@@ -272,7 +273,9 @@ void DrawSkills(const PartyPictures& pics, const PartyScreen& model) {
     PutFrame(&pics.kf, 2, kSlotX, y);
     Number(s + 1, kSlotX + 8, y + 9);
     const int k = roster[model.shown()].battleSkills[s];
-    if (k >= 0 && k < kSkillSlots) Text(skillTable[k].name, kSlotX + 40, y + 9);
+    if (k < 0 || k >= kSkillSlots) continue;
+    PutFrame(&pics.skillIcons, skillTable[k].icon, kSlotX + 32, y);
+    Text(skillTable[k].name, kSlotX + 72, y + 9);
   }
 }
 
@@ -362,8 +365,9 @@ void DrawHeld(const PartyPictures& pics, const PartyScreen& model) {
   if (model.carried() >= 0)
     PutFrame(&pics.heads, roster[model.carried()].head, x - kHeadSize / 2, y - kHeadSize / 2);
   if (model.heldSkill() >= 0) {
+    PutFrame(&pics.skillIcons, skillTable[model.heldSkill()].icon, x - 16, y - 16);
     ctext.SetFont(GameFont(kFontFix16));
-    Text(skillTable[model.heldSkill()].name, x + 8, y + 8, kRed);
+    Text(skillTable[model.heldSkill()].name, x + 18, y + 8, kRed);
   }
 }
 
@@ -519,6 +523,7 @@ void PartyPictures::Load() {
   if (plus) LoadPic(&page, "interface\\plus_page", -1, 0);
   LoadPic(&cards, plus ? "interface\\plus_mancard" : "interface\\mancard", -1, 0);
   LoadPic(&heads, plus ? "man\\plus_manhead" : "man\\manhead", -1, 0);
+  LoadPic(&skillIcons, plus ? "interface\\plus_kficon" : "interface\\kficon", -1, 0);
   const char* small[] = {"interface\\medicicons", nullptr, "interface\\materialicon",
                          plus ? "interface\\plus_kfbook" : "interface\\kfbook",
                          "interface\\makebook"};
@@ -535,7 +540,7 @@ void PartyPictures::Load() {
 }
 
 void PartyPictures::Free() {
-  for (PicSet* set : {&main, &item, &kf, &man, &page, &cards, &heads}) FreePic(set);
+  for (PicSet* set : {&main, &item, &kf, &man, &page, &cards, &heads, &skillIcons}) FreePic(set);
   for (int k = 0; k <= kItemRecipe; ++k) {
     FreePic(&iconsSmall[k]);
     FreePic(&iconsBig[k]);

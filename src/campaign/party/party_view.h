@@ -19,7 +19,7 @@ void RunPartyScreen(int character, PartyMode mode, const std::vector<int>& joine
 
 // The pictures the screen, its card and its icons draw from.
 struct PartyPictures {
-  PicSet main, item, kf, man, page, cards, heads;
+  PicSet main, item, kf, man, page, cards, heads, skillIcons;
   PicSet iconsSmall[kItemRecipe + 1], iconsBig[kItemRecipe + 1];
   PicSet equip[8];  // 2s big and 2s + 1 small: the piece (s = 0) and its layers s = 1..3
   void Load();
