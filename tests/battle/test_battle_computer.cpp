@@ -213,3 +213,36 @@ TEST_F(BattleStuckTest, ABehaviourThatNeverActsCannotHoldTheBattle) {
 
 }  // namespace
 }  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+// Every computer unit uses skill 9 on the first hostile unit in its reach.
+class HostileBehaviour : public EnemyBehaviour {
+ public:
+  bool Decide(BattleModel& battle, int unit) override {
+    if (units[unit].actionState != kStateReady) return false;
+    for (int v = 0; v < kUnitSlots; ++v)
+      if (UsedUnit(v) && IsHostile(unit, v) && battle.ComputerSkill(9, units[v].cell)) return true;
+    return false;
+  }
+};
+
+class BattleAlliesTest : public BattleComputerTestBase {};
+
+TEST_F(BattleAlliesTest, EnemiesThatAlliesDefeatGiveNoExperience) {
+  Field({"A....", "..Na.", "....b"});
+  MakeCharacter(200, 10);
+  MakeCharacter(201, 5000);
+  MakeSkill(9, kTargetHostiles, 100, 1);
+  levelTables.enemyExp[0] = 50;
+  HostileBehaviour computer;
+  BeginWith(&computer, nullptr);
+  ASSERT_TRUE(Do("end"));
+  EXPECT_EQ(FindUnit(200), -1) << LogText();
+  EXPECT_EQ(attributes.Exp(0), 0);
+  EXPECT_EQ(achievementState.defeatedByFigure[0], 1);  // counted all the same
+}
+
+}  // namespace
+}  // namespace battle_test
