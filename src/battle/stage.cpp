@@ -306,7 +306,7 @@ int AverageEnemyLevel(int stage) {
     man.figure = table.CellInt(4, row);
     man.head = table.CellInt(5, row);
     man.bodyKind = table.CellInt(6, row);
-    man.campMark = 1 - table.CellInt(7, row);
+    man.campMark = CampMarkOf(table.CellInt(7, row));
     man.sect = table.CellInt(8, row);
     man.element = table.CellInt(9, row);
     if (counted[c]) {

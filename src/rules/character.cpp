@@ -163,7 +163,7 @@ void CCharacters::ReadManRow(CExecl& t, ManRecord* man, int row) {
   man->figure = t.ReadInt(row);
   man->head = t.ReadInt(row);
   man->bodyKind = t.ReadInt(row);
-  man->campMark = 1 - t.ReadInt(row);
+  man->campMark = CampMarkOf(t.ReadInt(row));
   man->sect = t.ReadInt(row);
   man->element = t.ReadInt(row);
   ManRecord::Set(man->level, std::max(t.ReadInt(row), 1) - 1);  // the table counts from 1

@@ -18,8 +18,8 @@ namespace {
 
 // Colours of the flow's screens where each shows its own: the start menu's paper at
 // (1000, 10), the slot screen's heading band at (248, 200) (jade for a new game, vermilion for
-// a load), and the placeholders' frame colours at (1000, 10). The title is compared with its
-// picture in the data set.
+// a load), the world map's top bar at (335, 20), and the placeholders' frame colours at
+// (1000, 10). The title is compared with its picture in the data set.
 struct Look {
   int x, y;
   uint16_t colour;
@@ -29,7 +29,10 @@ constexpr Look kSlotNew{248, 200, 0x1E2D};
 constexpr Look kSlotLoad{248, 200, 0x4CE5};
 constexpr Look kDeployment{1000, 10, 0x4000};
 constexpr Look kPrologue{600, 700, 0x1863};  // the battle screen's lower bar
-constexpr Look kWorldMap{1000, 10, 0x0200};
+constexpr Look kWorldMap{335, 20, 0x0D69};
+
+// The world map's system window and its end.
+constexpr const char* kSystemEnd = "key Esc\nwait 50\nclick 560 528\n";
 
 // Clicks on the start menu's buttons and the slot screen's rows and buttons.
 constexpr const char* kNewGame = "click 500 455\n";
@@ -92,9 +95,10 @@ TEST(Flow, WalksStartMenuNewGamePrologueWorldMapAndBack) {
                 "shot deploy.png\n"
                 "key Enter\nwait 500\nshot prologue.png\n" +
                 PrologueToMap() +
-                "wait 50\nshot map.png\n"
-                "key C\nwait 50\nshot map_again.png\n"
-                "key Esc\nwait 50\nshot back.png\n"
+                "wait 1100\nshot map.png\n"
+                "move 600 400\nwait 50\nshot map_again.png\n" +
+                kSystemEnd +
+                "wait 50\nshot back.png\n"
                 "key Esc\nwait 50\n");
   ASSERT_EQ(run.status, 0) << run.out;
   const Look title{1000, 10, game.TitleColour()};
@@ -137,12 +141,11 @@ TEST(Flow, CloseRequestOnEachScreen) {
     EXPECT_EQ(run.status, 0) << e.screen << ": " << run.out;
     EXPECT_FALSE(std::filesystem::exists(game.dir / "after.png")) << e.screen;
   }
-  // On the world map the close is the system window's end and leaving with Esc goes back to
-  // the start menu; the end of the prologue saved the game before either.
+  // On the world map the close is the system window's end: both save and leave.
   for (bool close : {true, false}) {
     Game game;
-    auto run = game.Play(prologue + PrologueToMap() + (close ? "close\n" : "key Esc\n") +
-                         "wait 100\nshot after.png\n");
+    auto run = game.Play(prologue + PrologueToMap() + "wait 1100\n" +
+                         (close ? "close\n" : kSystemEnd) + "wait 100\nshot after.png\n");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(game.ShotColour("after.png", kStartMenu), kStartMenu.colour) << close;
     EXPECT_TRUE(std::filesystem::exists(game.dir / "game/save/jadeway00.sav")) << close;
@@ -345,7 +348,7 @@ TEST(Flow, ReadOnlyGameFolderKeepsThePlayersFilesInTheUsersFolders) {
   run = jwtest::Run("cd " + jwtest::Quote(game.dir.str()) + " && " +
                     ReadOnly(game, env + game.Command(std::string("wait 100\n") + kLoadGame +
                                                       "wait 50\nclick 500 237\nclick 435 528\n"
-                                                      "wait 50\nshot map.png\nquit\n")));
+                                                      "wait 1100\nshot map.png\nquit\n")));
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(game.ShotColour("map.png", kWorldMap), kWorldMap.colour);
   EXPECT_FALSE(std::filesystem::exists(data / "save/jadeway01.sav.Ab12Cd"));

@@ -142,6 +142,17 @@ bool BattleModel::AreaHoldsTarget(int u, int k, int cell) const {
   return false;
 }
 
+void BattleModel::AimAt(int k, int cell) {
+  BattleUnit* unit = UsedUnit(state_.current);
+  if (!unit) return;
+  if (skills.SkillReach(k, &roster[unit->character]) > 0) {
+    Face(cell);
+  } else if (SkillRecord(k).targets & kTargetHostiles) {
+    const int h = NearestHostile(state_.current);
+    if (h >= 0) unit->facing = FacingTowards(unit->x, unit->y, units[h].x, units[h].y);
+  }
+}
+
 bool BattleModel::TargetCell(int cell) {
   const int u = state_.current;
   BattleUnit* unit = UsedUnit(u);
@@ -150,12 +161,7 @@ bool BattleModel::TargetCell(int cell) {
   const int t = UnitAt(cell);
   if (t == -1) return false;
   if (!AreaHoldsTarget(u, k, cell)) return false;
-  if (skills.SkillReach(k, &roster[unit->character]) > 0) {
-    Face(cell);
-  } else if (SkillRecord(k).targets & kTargetHostiles) {
-    const int h = NearestHostile(u);
-    if (h >= 0) unit->facing = FacingTowards(unit->x, unit->y, units[h].x, units[h].y);
-  }
+  AimAt(k, cell);
   state_.skillTarget = t;
   StartSkill(k, cell);
   return true;
@@ -172,6 +178,7 @@ void BattleModel::StartSkill(int k, int cell) {
   bool listed[kUnitSlots] = {};
   int n = 0;
   std::string names;
+  std::vector<SkillTargetNote> notes;
   for (int a : SkillArea(k, cell)) {
     const int t = UnitAt(a);
     if (t == -1 || listed[t] || n >= kActionTargets || !IsValidTarget(u, k, t)) continue;
@@ -180,6 +187,7 @@ void BattleModel::StartSkill(int k, int cell) {
     combatAction.targets[n].character = units[t].character;
     combatAction.targets[n].pushCell = -1;
     units[t].targetSlot = n++;
+    notes.push_back({t, units[t].side, units[t].group});
     names += " " + std::to_string(t);
   }
   Log("unit " + std::to_string(u) + " uses skill " + std::to_string(k) + " at " + Cell(cell) +
@@ -239,7 +247,7 @@ void BattleModel::StartSkill(int k, int cell) {
   unit->lastSkill = k;
   unit->doneThisPhase |= kDoneSkill;
   if (unit->side == kSideOurs) CountSkillUse(k);
-  if (hosts_.enemy) hosts_.enemy->SkillApplied(*this, u);
+  if (hosts_.enemy) hosts_.enemy->SkillUsed(u, k, notes);
   state_.step = BattleStep::kFacing;
 }
 

@@ -304,6 +304,7 @@ bool BattleModel::ComputerSkill(int skill, int cell) {
   if (moveStores.skillReach[cell] != 1 || !AreaHoldsTarget(u, skill, cell)) return false;
   state_.chosenSkill = skill;
   state_.step = BattleStep::kTargeting;
+  AimAt(skill, cell);
   state_.skillTarget = UnitAt(cell);
   Present(PresentKind::kSkillName, u, skill, 500, SkillRecord(skill).name);
   StartSkill(skill, cell);
@@ -328,8 +329,8 @@ bool BattleModel::InsideSpecialRectangle(int character, int p, int q) const {
   const int x2 = CellX(battleMap, b), y2 = CellY(battleMap, b);
   for (int u = 0; u < kUnitSlots; ++u) {
     const BattleUnit* unit = UsedUnit(u);
-    if (!unit || unit->side != kSideOurs) continue;
-    if (character != -1 && unit->character != character) continue;
+    if (!unit || (character == -1 ? unit->side != kSideOurs : unit->character != character))
+      continue;
     const int x = unit->x, y = unit->y;
     if ((x1 <= x && x <= x2 && y1 <= y && y <= y2) || (x2 <= x && x <= x1 && y2 <= y && y <= y1))
       return true;

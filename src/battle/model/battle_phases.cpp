@@ -1,9 +1,9 @@
 // The phases of a battle: who acts next, selecting a unit, the phase change and its banner, the
 // side reset, the victory and defeat checks, the end-phase sweep and the computer's step.
 #include <algorithm>
-#include <cstdlib>
 
 #include "battle/battle_map.h"
+#include "battle/enemy/behaviour.h"
 #include "battle/model/battle_model.h"
 #include "battle/movement.h"
 #include "battle/reach.h"
@@ -45,19 +45,7 @@ int BattleModel::NextActor(int after) const {
 }
 
 int BattleModel::NearestHostile(int a) const {
-  const BattleUnit* unit = UsedUnit(a);
-  if (!unit) return -1;
-  int best = -1, bestDistance = 0;
-  for (int v = 0; v < kUnitSlots; ++v) {
-    const BattleUnit* other = UsedUnit(v);
-    if (!other || !other->present || !IsHostile(a, v) || CarriesBuffer(v, kCodeStealth)) continue;
-    const int d = std::abs(other->x - unit->x) + std::abs(other->y - unit->y);
-    if (best == -1 || d < bestDistance) {
-      best = v;
-      bestDistance = d;
-    }
-  }
-  return best;
+  return ::NearestHostile(a);
 }
 
 void BattleModel::SelectUnit(int u) {

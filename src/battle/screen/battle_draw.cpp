@@ -64,7 +64,7 @@ int CooldownClockFrame(int left, int cooldown) {
   return bf::kClockLast - l;
 }
 
-std::vector<int> HateOrder(int enemy) {
+std::vector<int> HateWindowOrder(int enemy) {
   std::vector<int> order;
   for (int v = 0; v < kUnitSlots; ++v)
     if (UsedUnit(v) && units[v].side != kSideEnemy) order.push_back(v);
@@ -316,7 +316,7 @@ void BattleScreen::DrawUpperBar() {
 void BattleScreen::DrawHateWindow(int enemy) {
   const int x = 770, y = 60;
   Put(&ui.hate, 0, x, y);
-  const std::vector<int> order = HateOrder(enemy);
+  const std::vector<int> order = HateWindowOrder(enemy);
   const int64_t top = order.empty() ? 0 : units[enemy].hate[0][order[0]];
   ctext.SetFont(GameFont(kFontFix16));
   int line = y + 14;
