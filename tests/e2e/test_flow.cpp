@@ -77,9 +77,6 @@ struct Game {
 constexpr const char* kTitleRuns = "wait 31000\n";
 
 // The prologue won by clicks on the battle screen, up to the world map.
-// The world map opens after its loading screen of a second.
-constexpr const char* kMapLoads = "wait 1100\n";
-
 std::string PrologueToMap() {
   return jwtest::ReadFile(std::filesystem::path(JW_SOURCE_DIR) / "tests/e2e/battle_scripts" /
                           "prologue_win.txt");
@@ -97,8 +94,8 @@ TEST(Flow, WalksStartMenuNewGamePrologueWorldMapAndBack) {
                 kTitleRuns +
                 "shot deploy.png\n"
                 "key Enter\nwait 500\nshot prologue.png\n" +
-                PrologueToMap() + kMapLoads +
-                "shot map.png\n"
+                PrologueToMap() +
+                "wait 1100\nshot map.png\n"
                 "move 600 400\nwait 50\nshot map_again.png\n" +
                 kSystemEnd +
                 "wait 50\nshot back.png\n"
@@ -144,12 +141,11 @@ TEST(Flow, CloseRequestOnEachScreen) {
     EXPECT_EQ(run.status, 0) << e.screen << ": " << run.out;
     EXPECT_FALSE(std::filesystem::exists(game.dir / "after.png")) << e.screen;
   }
-  // On the world map the close is the system window's end and the system window's end goes
-  // back to the start menu; the end of the prologue saved the game before either.
+  // On the world map the close is the system window's end: both save and leave.
   for (bool close : {true, false}) {
     Game game;
-    auto run = game.Play(prologue + PrologueToMap() + kMapLoads + (close ? "close\n" : kSystemEnd) +
-                         "wait 100\nshot after.png\n");
+    auto run = game.Play(prologue + PrologueToMap() + "wait 1100\n" +
+                         (close ? "close\n" : kSystemEnd) + "wait 100\nshot after.png\n");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(game.ShotColour("after.png", kStartMenu), kStartMenu.colour) << close;
     EXPECT_TRUE(std::filesystem::exists(game.dir / "game/save/jadeway00.sav")) << close;

@@ -117,7 +117,8 @@ class BattleScreen : public BattlePresenter {
 std::vector<int> TurnNumeralFrames(int turn);
 // The clock frame of a skill with `left` of its `cooldown` still to wait.
 int CooldownClockFrame(int left, int cooldown);
-// The units of sides 0 and 1 by the enemy's hate toward them, highest first.
+// The lines of the hate window: every unit of sides 0 and 1 by the enemy's hate toward it,
+// highest first (stealthy units too, unlike the enemy's own choice).
 std::vector<int> HateWindowOrder(int enemy);
 // Whether a unit is drawn tinted for its low HP: below a quarter of its maximum.
 bool DrawnTinted(int hp, int maxHp);

@@ -28,8 +28,6 @@
 //   fightinter\turnbanner      0..2 our phase's banner opening, 3..5 the enemy phase's
 //   effect\bodyshield, effect\shield  the shield under and over a unit: 8 frames for each of
 //                               the sizes 1, 3 and 5
-//   interface\plus_kficon, interface\plus_kficongray  the skill icons (26 x 26) and their grey
-//                               faces, one per icon number 0..255
 #include <cmath>
 
 #include "jwtool/mkdata/battle/battle_glyphs.h"
@@ -373,47 +371,6 @@ bool TurnBanner(Frames* f, std::string* e) {
   return true;
 }
 
-// The skill icons of the lower bar and their grey faces: a seal per skill, its colour by the
-// skill's number and a mark by its kind of stroke.
-bool SkillIcons(Frames* icons, Frames* grey, std::string* e) {
-  for (int k = 0; k < 256; ++k) {
-    RgbaPicture p(26, 26), g(26, 26);
-    const float hue = k * 0.381966f;
-    auto wave = [&](float o) {
-      return static_cast<uint8_t>(90 + 120 * (0.5f + 0.5f * std::sin(2 * kPi * (hue + o))));
-    };
-    const Colour c{wave(0), wave(0.33f), wave(0.67f)};
-    for (RgbaPicture* q : {&p, &g}) {
-      const bool grey_face = q == &g;
-      const Colour face = grey_face ? Colour{100, 100, 100} : c;
-      const Colour mark = grey_face ? Colour{60, 60, 60} : kPaper;
-      q->Paint(Rounded(0, 0, 26, 26, 4), kInk);
-      q->Paint(Rounded(1.5f, 1.5f, 24.5f, 24.5f, 3), face);
-      switch (k % 4) {
-        case 0:  // a blade
-          q->Paint(Stroke({6, 20}, {20, 6}, 3), mark);
-          break;
-        case 1:  // a fist
-          q->Paint(Circle({13, 13}, 6), mark);
-          break;
-        case 2:  // a wave
-          for (int i = 0; i < 3; ++i)
-            q->Paint(Stroke({5.f + 6 * i, 17}, {8.f + 6 * i, 9}, 2), mark);
-          break;
-        default:  // a star
-          for (int i = 0; i < 4; ++i)
-            q->Paint(Stroke({13, 13},
-                            {13 + 8 * std::cos(i * kPi / 2 + 0.4f),
-                             13 + 8 * std::sin(i * kPi / 2 + 0.4f)},
-                            2.5f),
-                     mark);
-      }
-    }
-    if (!Add(icons, p, 0, 0, e) || !Add(grey, g, 0, 0, e)) return false;
-  }
-  return true;
-}
-
 bool Shields(Frames* under, Frames* over, std::string* e) {
   for (int size : {1, 3, 5})
     for (int i = 0; i < 8; ++i) {
@@ -444,15 +401,14 @@ bool Write(MkData& data, const std::string& name, const Frames& frames, std::str
 
 bool MakeBattleInterface(MkData& data, std::string* error) {
   Frames grid, flash, manflash, rest, main, upper, small, hate, blood, common, icons, result, under,
-      over, banner, skillIcons, skillGrey;
+      over, banner;
   const Colour small_colour{250, 240, 210};
   if (!Grid(&grid, error) || !Rings(&flash, kJade, 0.6f, error) ||
       !Rings(&manflash, kGold, 0.85f, error) || !RestChoose(&rest, error) ||
       !FightMain(&main, error) || !FightUpper(&upper, error) ||
       !DigitSet(&small, 6, 9, 1.6f, small_colour, kInk, error) || !HateWindow(&hate, error) ||
       !BloodNumber(&blood, error) || !FightCommon(&common, error) || !StatusIcons(&icons, error) ||
-      !FightResult(&result, error) || !Shields(&under, &over, error) ||
-      !TurnBanner(&banner, error) || !SkillIcons(&skillIcons, &skillGrey, error))
+      !FightResult(&result, error) || !Shields(&under, &over, error) || !TurnBanner(&banner, error))
     return false;
   return Write(data, "map\\grid", grid, error) &&
          Write(data, "fightinter\\gridflash", flash, error) &&
@@ -468,9 +424,7 @@ bool MakeBattleInterface(MkData& data, std::string* error) {
          Write(data, "fightinter\\fightresult", result, error) &&
          Write(data, "effect\\bodyshield", under, error) &&
          Write(data, "effect\\shield", over, error) &&
-         Write(data, "fightinter\\turnbanner", banner, error) &&
-         Write(data, "interface\\plus_kficon", skillIcons, error) &&
-         Write(data, "interface\\plus_kficongray", skillGrey, error);
+         Write(data, "fightinter\\turnbanner", banner, error);
 }
 
 }  // namespace jwtool
