@@ -5,14 +5,17 @@
 #include "campaign/screens/worldmap_view.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "a_lib/a_dsound.h"
+#include "campaign/achievements.h"
 #include "campaign/day_clock.h"
 #include "campaign/flow.h"
 #include "campaign/gamestate.h"
 #include "campaign/quests.h"
 #include "campaign/savegame.h"
+#include "campaign/screens/popup.h"
 #include "campaign/screens/system_window.h"
 #include "campaign/screens/worldmap_hint.h"
 #include "campaign/screens/worldmap_model.h"
@@ -54,10 +57,26 @@ struct Pictures {
 class MapDayHost : public GameDayHost {
  public:
   void Save() override {
-    GameDayHost::Save();
-    saved_at = Elapsed();
+    if (save_game(flow.current_slot)) {
+      saved_at = Elapsed();
+      return;
+    }
+    plat::MessageBox("The day's save into slot " + std::to_string(flow.current_slot + 1) +
+                         " could not be written.",
+                     "Save");
   }
   uint32_t saved_at = 0;
+};
+
+// The achievement window over the map.
+class MapAnnouncer : public AchievementAnnouncer {
+ public:
+  explicit MapAnnouncer(std::function<void()> draw) : draw_(std::move(draw)) {}
+  void Redraw() override { present.full_redraw = true; }
+  void Announce(int n) override { run_achievement_window(n, draw_); }
+
+ private:
+  std::function<void()> draw_;
 };
 
 class WorldMapScreen {
@@ -338,6 +357,8 @@ void WorldMapScreen::RunSystem() {
 }
 
 int WorldMapScreen::Run() {
+  MapAnnouncer announcer([this] { DrawMap(); });
+  SetAchievementAnnouncer(&announcer);
   Enter();
   while (!leave_) {
     PollInput();
@@ -360,6 +381,7 @@ int WorldMapScreen::Run() {
   FreePic(&pics_.overview);
   FreePic(&pics_.bar);
   FreePic(&pics_.discs);
+  SetAchievementAnnouncer(nullptr);
   return leave_ ? flow.selected_stage : -1;
 }
 
