@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "a_lib/a_dsound.h"
@@ -33,8 +34,8 @@
 namespace {
 
 constexpr int kBarYear = 70, kBarSeason = 54;
-constexpr int kStoreButtonX[4] = {344, 459, 574, 689}, kSystemButtonX[4] = {840, 884, 928, 972};
-constexpr int kStoreButtonY = -3, kSystemButtonY = -4;
+constexpr int kBarStoreX[4] = {344, 459, 574, 689}, kBarSystemX[4] = {840, 884, 928, 972};
+constexpr int kBarStoreY = -3, kBarSystemY = -4;
 constexpr int kBarDigits = 23, kDigitStep = 9;
 constexpr int kReachableFrame = 14;
 constexpr int kTokenRadius = 14;
@@ -79,15 +80,19 @@ class MapAnnouncer : public AchievementAnnouncer {
   std::function<void()> draw_;
 };
 
+}  // namespace
+
 class WorldMapScreen {
  public:
   int Run();
+  void LoadPictures();
+  void FreePictures();
+  void DrawMap();
+  void DrawOverview();
 
  private:
   void Enter();
-  void DrawMap();
   void DrawTopBar();
-  void DrawOverview();
   void HandlePointer();
   void HandleKeys(uint32_t now);
   void RunOverview();
@@ -107,15 +112,26 @@ class WorldMapScreen {
   bool leave_ = false;
 };
 
-void WorldMapScreen::Enter() {
-  model_.Enter(Elapsed());
-  show_loading_screen();
+void WorldMapScreen::LoadPictures() {
   LoadPic(&pics_.land, "map\\outmap", -1, 0);
   LoadPic(&pics_.overview, "interface\\plus_globalmap", -1, 0);
   LoadPic(&pics_.bar, "interface\\plus_sysupper", -1, 0);
   LoadPic(&pics_.discs, "interface\\mandisk", -1, 0);
   for (int b = 0; b < 4; ++b)
-    InitButton(&system_buttons_[b], kSystemButtonX[b], kSystemButtonY, 2 + 2 * b, 4, 0, 0);
+    InitButton(&system_buttons_[b], kBarSystemX[b], kBarSystemY, 2 + 2 * b, 4, 0, 0);
+}
+
+void WorldMapScreen::FreePictures() {
+  FreePic(&pics_.land);
+  FreePic(&pics_.overview);
+  FreePic(&pics_.bar);
+  FreePic(&pics_.discs);
+}
+
+void WorldMapScreen::Enter() {
+  model_.Enter(Elapsed());
+  show_loading_screen();
+  LoadPictures();
   clock_.Start(Elapsed());
   run_quest_rules(false);
   sound.PlayMusicNumber(current_music());
@@ -159,6 +175,8 @@ int WorldMapScreen::CityAt(int x, int y) const {
   return -1;
 }
 
+namespace {
+
 void DrawToken(int x, int y, int character, bool tired) {
   FillRect(&screen, x - kTokenRadius, y - 2 * kTokenRadius, 2 * kTokenRadius, 2 * kTokenRadius,
            kTokenEdge);
@@ -168,6 +186,8 @@ void DrawToken(int x, int y, int character, bool tired) {
   const char* name = roster[character].name;
   ctext.TextCentered(name, x, y + 1, kLightText, &screen);
 }
+
+}  // namespace
 
 void WorldMapScreen::DrawMap() {
   SetClip(&screen, nullptr);
@@ -217,11 +237,11 @@ void WorldMapScreen::DrawMap() {
 void WorldMapScreen::DrawTopBar() {
   PutFrame(&pics_.bar, 0, 0, 0);
   for (int b = 0; b < 4; ++b) {
-    PutFrameFadeDirty(&pics_.bar, 9 + 2 * b, kStoreButtonX[b], kStoreButtonY, 128);
+    PutFrameFadeDirty(&pics_.bar, 9 + 2 * b, kBarStoreX[b], kBarStoreY, 128);
     if (b < 2)
-      PutFrameFadeDirty(&pics_.bar, 1 + 2 * b, kSystemButtonX[b], kSystemButtonY, 128);
+      PutFrameFadeDirty(&pics_.bar, 1 + 2 * b, kBarSystemX[b], kBarSystemY, 128);
     else
-      PutFrame(&pics_.bar, 1 + 2 * b, kSystemButtonX[b], kSystemButtonY);
+      PutFrame(&pics_.bar, 1 + 2 * b, kBarSystemX[b], kBarSystemY);
   }
   for (int b = 2; b < 4; ++b) DrawButton(&pics_.bar, &system_buttons_[b], true);
   ctext.SetFont(GameFont(kFontFix16));
@@ -377,18 +397,30 @@ int WorldMapScreen::Run() {
     Present(&cursor_set, present.cursor_frame);
     plat::Sleep(10);
   }
-  FreePic(&pics_.land);
-  FreePic(&pics_.overview);
-  FreePic(&pics_.bar);
-  FreePic(&pics_.discs);
+  FreePictures();
   SetAchievementAnnouncer(nullptr);
   return leave_ ? flow.selected_stage : -1;
 }
-
-}  // namespace
 
 int run_world_map() {
   flow.leave_campaign = false;
   WorldMapScreen screen;
   return screen.Run();
+}
+
+WorldMapDrawing::WorldMapDrawing() : screen_(std::make_unique<WorldMapScreen>()) {
+  screen_->LoadPictures();
+}
+
+WorldMapDrawing::~WorldMapDrawing() {
+  screen_->FreePictures();
+}
+
+void WorldMapDrawing::Map() {
+  screen_->DrawMap();
+}
+
+void WorldMapDrawing::Overview() {
+  screen_->DrawMap();
+  screen_->DrawOverview();
 }
