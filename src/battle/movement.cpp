@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <queue>
 #include <utility>
 
@@ -174,15 +175,65 @@ int PathScore(int u, int n, int stepDx, int stepDy, int lastDx, int lastDy, bool
   return score;
 }
 
-// An entry of the long search's open list, ordered by total; among equal totals the entry
-// put in last comes first.
-struct OpenEntry {
-  int64_t total;
-  int64_t order;
-  int cell;
-  bool operator<(const OpenEntry& o) const {
-    return total != o.total ? total > o.total : order < o.order;
+// An entry of the long search's open list as one key: its total, then the order it was put
+// in (the entry put in last first among equal totals), then its cell. The smallest key is
+// taken next.
+using OpenKey = unsigned __int128;
+constexpr uint64_t kTotalBias = uint64_t{1} << 63;
+
+OpenKey MakeOpenKey(int64_t total, uint32_t order, int cell) {
+  const uint64_t rest = static_cast<uint64_t>(~order) << 32 | static_cast<uint32_t>(cell);
+  return static_cast<OpenKey>(static_cast<uint64_t>(total) ^ kTotalBias) << 64 | rest;
+}
+int64_t OpenKeyTotal(OpenKey key) {
+  return static_cast<int64_t>(static_cast<uint64_t>(key >> 64) ^ kTotalBias);
+}
+int OpenKeyCell(OpenKey key) {
+  return static_cast<int32_t>(static_cast<uint32_t>(key));
+}
+
+// The long search's open list: a run of keys sorted with the smallest last, and the keys put
+// in since then. A step costs far more than the steps of one wave differ, so the keys put in
+// while a wave is taken all come after it: each wave is sorted once, when the run is used up.
+// A key put in below the run's smallest is merged in before it is due.
+class OpenList {
+ public:
+  bool empty() const { return run_.empty() && fresh_.empty(); }
+  void push(OpenKey key) {
+    if (fresh_.empty() || key < freshLeast_) freshLeast_ = key;
+    fresh_.push_back(key);
   }
+  OpenKey pop() {
+    if (!fresh_.empty() && (run_.empty() || freshLeast_ < run_.back())) Merge();
+    const OpenKey key = run_.back();
+    run_.pop_back();
+    return key;
+  }
+
+ private:
+  void Merge() {
+    std::sort(fresh_.begin(), fresh_.end(), std::greater<>());
+    if (run_.empty()) {
+      run_.swap(fresh_);
+    } else {
+      merged_.resize(run_.size() + fresh_.size());
+      std::merge(run_.begin(), run_.end(), fresh_.begin(), fresh_.end(), merged_.begin(),
+                 std::greater<>());
+      run_.swap(merged_);
+    }
+    fresh_.clear();
+  }
+
+  std::vector<OpenKey> run_, fresh_, merged_;
+  OpenKey freshLeast_ = 0;
+};
+
+// What the long search knows of a cell.
+struct SearchCell {
+  int64_t cost;    // -1 not reached yet
+  int32_t parent;  // -1 none
+  int8_t fits;     // -1 not tested yet, else whether the unit fits there
+  uint8_t closed;
 };
 
 }  // namespace
@@ -290,47 +341,64 @@ bool FindPath(int start, int destination) {
 std::vector<int> LongPath(int u, int start, int goal) {
   std::vector<int> path;
   if (!UsedUnit(u) || !CellAt(battleMap, start) || !CellAt(battleMap, goal)) return path;
-  const int cells = static_cast<int>(battleMap.cells.size());
+  const MapText& text = battleMap.text;
+  const int columns = text.columns, shift = battleMap.shift;
   const int gx = CellX(battleMap, goal), gy = CellY(battleMap, goal);
   auto estimate = [&](int c) {
-    return std::abs(CellX(battleMap, c) - gx) + std::abs(CellY(battleMap, c) - gy);
+    return std::abs((c & (columns - 1)) - gx) + std::abs((c >> shift) - gy);
+  };
+  // A step reaches the usable area within the grid's cells.
+  const int width = std::min(text.usableColumns, columns);
+  const int height = std::min(text.usableRows, text.rows);
+  const int64_t stored = static_cast<int64_t>(battleMap.cells.size());
+  const MapCell* map = battleMap.cells.data();
+  const int kind = BodyKind(u);
+  std::vector<SearchCell> cells(battleMap.cells.size(), SearchCell{-1, -1, -1, 0});
+  // A body of one cell fits where the cell is walkable, as long as a cell's index gives back
+  // its column and row.
+  const bool oneCell = kind != 3 && kind != 5 && shift >= 0 && shift < 30 && columns == 1 << shift;
+  auto fits = [&](int n) {
+    if (oneCell) return map[n].walkable != 0;
+    SearchCell& s = cells[n];
+    if (s.fits < 0) s.fits = FitsKind(kind, n) ? 1 : 0;
+    return s.fits == 1;
   };
   // Every step costs at least 99988 and changes the estimate by 1, so a node is never
   // improved once it is closed; an open node that improves is put in again with its new total.
-  std::vector<int64_t> cost(cells, -1);
-  std::vector<int32_t> parent(cells, -1);
-  std::vector<uint8_t> closed(cells, 0);
-  std::priority_queue<OpenEntry> open;
-  int64_t order = 0;
-  cost[start] = 0;
-  open.push({estimate(start), order++, start});
-  const int64_t limit = static_cast<int64_t>(battleMap.text.rows) * battleMap.text.usableColumns;
+  // Each expansion puts in at most four entries, so the order counts on without wrapping.
+  OpenList open;
+  uint32_t order = 0;
+  cells[start].cost = 0;
+  open.push(MakeOpenKey(estimate(start), order++, start));
+  const int64_t limit = static_cast<int64_t>(text.rows) * text.usableColumns;
   int64_t expansions = 0;
   int last = -1;
-  const int kind = BodyKind(u);
   while (!open.empty()) {
-    const OpenEntry e = open.top();
-    open.pop();
-    if (closed[e.cell] || e.total != cost[e.cell] + estimate(e.cell)) continue;  // stale
-    last = e.cell;
-    if (e.cell == goal) break;
+    const OpenKey key = open.pop();
+    const int cell = OpenKeyCell(key);
+    SearchCell& here = cells[cell];
+    if (here.closed || OpenKeyTotal(key) != here.cost + estimate(cell)) continue;  // stale
+    last = cell;
+    if (cell == goal) break;
     if (++expansions > limit) break;
-    closed[e.cell] = 1;
-    const int x = CellX(battleMap, e.cell), y = CellY(battleMap, e.cell);
+    here.closed = 1;
+    const int x = cell & (columns - 1), y = cell >> shift;
     for (int i = 0; i < 4; ++i) {
       const int nx = x + kFloodDx[i], ny = y + kFloodDy[i];
-      if (!CellOnBoard(battleMap, nx, ny)) continue;
-      const int n = CellIndex(battleMap, nx, ny);
-      if (closed[n] || !FitsKind(kind, n)) continue;
-      const int64_t c = cost[e.cell] + 99999 - CellAt(battleMap, n)->terrain;
-      if (cost[n] != -1 && cost[n] <= c) continue;
-      cost[n] = c;
-      parent[n] = e.cell;
-      open.push({c + estimate(n), order++, n});
+      if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+      const int n = ny * columns + nx;
+      if (n >= stored) continue;
+      SearchCell& next = cells[n];
+      if (next.closed || !fits(n)) continue;
+      const int64_t c = here.cost + 99999 - map[n].terrain;
+      if (next.cost != -1 && next.cost <= c) continue;
+      next.cost = c;
+      next.parent = cell;
+      open.push(MakeOpenKey(c + estimate(n), order++, n));
     }
   }
   if (last == -1 || (last != goal && expansions <= limit)) return path;  // open list ran dry
-  for (int c = last; c != -1; c = parent[c]) path.push_back(c);
+  for (int c = last; c != -1; c = cells[c].parent) path.push_back(c);
   std::reverse(path.begin(), path.end());
   return path;
 }

@@ -15,9 +15,8 @@ const char kSource[] = "newlib/CExecl";
 char empty_text[1] = {0};
 
 // A cell whose text begins and ends with a double quote loses both. The text ends at its first
-// zero byte, which is the cell's end unless the file held a zero byte inside the cell.
-char* Unquote(char* cell) {
-  char* end = cell + std::strlen(cell);
+// zero byte `end`, which is the cell's end unless the file held a zero byte inside the cell.
+char* Unquote(char* cell, char* end) {
   if (end - cell >= 1 && cell[0] == '"' && end[-1] == '"') {
     end[-1] = 0;
     return cell + 1;
@@ -86,26 +85,32 @@ bool CExecl::Build(const char* path, int n) {
         a_alloc(lines * widest * static_cast<int>(sizeof(char*)), kSource, __LINE__));
     if (!counts_ || !cells_) return false;
   }
-  std::fill(cells_, cells_ + lines * widest, text_ + n);
   rows_ = lines;
   widest_ = widest;
   column_ = 0;
 
-  // Second pass: cut the cells of each line apart where the first pass counted them.
+  // Second pass: cut the cells of each line apart where the first pass counted them, in one
+  // walk over its bytes that also notes the first zero byte of each cell.
   char* line = text_;
   for (int row = 0; row < rows_; ++row) {
     char* cr = static_cast<char*>(std::memchr(line, '\r', text_ + n - line));
     char** slots = cells_ + row * widest_;
     int column = 0;
     char* cell = line;
-    for (char* tab; (tab = static_cast<char*>(std::memchr(cell, '\t', cr - cell)));) {
-      *tab = 0;
-      slots[column++] = Unquote(cell);
-      cell = tab + 1;
+    char* zero = nullptr;  // the first zero byte of the cell, if any
+    for (char* p = line; p < cr; ++p) {
+      if (*p == '\t') {
+        *p = 0;
+        slots[column++] = Unquote(cell, zero ? zero : p);
+        cell = p + 1;
+        zero = nullptr;
+      } else if (*p == 0 && !zero) {
+        zero = p;
+      }
     }
     cr[0] = 0;
     cr[1] = 0;  // at worst the final zero byte
-    slots[column] = Unquote(cell);
+    slots[column] = Unquote(cell, zero ? zero : cr);
     counts_[row] = column + 1;
     line = cr + 2;
   }

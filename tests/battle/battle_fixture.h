@@ -41,7 +41,7 @@ class BattleFixture : public ::testing::Test {
   // Prepares the stage, deploys our drawn units and starts the battle.
   void Begin(int stage = kStage) {
     model_ = std::make_unique<BattleModel>(hosts());
-    ASSERT_TRUE(model_->Prepare(stage, header_));
+    ASSERT_TRUE(model_->Prepare(stage, header_, BattleModel::StageSource::kBuilt));
     if (stage != 0) {
       for (auto [c, cell] : ours_)
         ASSERT_TRUE(Do("deploy " + std::to_string(c) + " " + Xy(cell))) << c;
@@ -54,6 +54,7 @@ class BattleFixture : public ::testing::Test {
     h.scenes = &scenes_;
     h.campaign = &campaign_;
     h.presenter = &presenter_;
+    h.enemy = enemy_;
     return h;
   }
   bool Do(const std::string& line) {
@@ -84,6 +85,7 @@ class BattleFixture : public ::testing::Test {
   RecordingScenes scenes_;
   RecordingCampaign campaign_;
   HeadlessPresenter presenter_;
+  EnemyBehaviour* enemy_ = nullptr;  // the computer's units end their actions without one
   std::unique_ptr<BattleModel> model_;
   std::vector<std::pair<int, int>> ours_;  // character, cell
   jwtest::TempDir dir_;

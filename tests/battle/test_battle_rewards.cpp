@@ -48,7 +48,7 @@ TEST_F(BattleRewardsTest, AnOpenedBoxIsNotPlacedAgainAndABoxCellTakesNoDeploymen
   stagePositions.our[1] = At(2, 0);
   Box(7, 0, 0, 3, 2);
   model_ = std::make_unique<BattleModel>(hosts());
-  ASSERT_TRUE(model_->Prepare(kStage, header_));
+  ASSERT_TRUE(model_->Prepare(kStage, header_, BattleModel::StageSource::kBuilt));
   EXPECT_TRUE(model_->BoxAt(At(2, 0)));
   EXPECT_FALSE(Do("deploy 0 2,0"));
   EXPECT_TRUE(Do("deploy 0 0,0"));
@@ -143,6 +143,24 @@ TEST_F(BattleRewardsTest, TransformKeepsTheTotalsOrTakesTheNewBuffers) {
   EXPECT_EQ(Hp(200), 600);  // its own values
   model_->Transform(200, 210, 2);
   EXPECT_TRUE(HasBuffer(FindUnit(210), kCodeSeal));
+}
+
+}  // namespace
+}  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+class BattlePrepareTest : public BattleFixture {};
+
+TEST_F(BattlePrepareTest, AStageWhoseGridIsMissingIsNotFought) {
+  for (const char* grid : {"", "nothing"}) {
+    header_.gridName = grid;
+    model_ = std::make_unique<BattleModel>(hosts());
+    EXPECT_FALSE(model_->Prepare(kStage, header_)) << grid;
+    EXPECT_TRUE(Logged("cannot be read; the stage is not fought")) << grid;
+    EXPECT_FALSE(Do("start"));
+  }
 }
 
 }  // namespace

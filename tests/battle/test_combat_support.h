@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "battle/combat.h"
-#include "rules/gametext.h"
 #include "newlib/tools.h"
+#include "rules/gametext.h"
 #include "rules/skills.h"
 #include "support/test_support.h"
 #include "test_units_support.h"

@@ -1,5 +1,6 @@
 // The battle model under any commands: the first byte picks one of two fixture stages, every
-// three bytes after it make a command. After each command the model must be waiting for the
+// three bytes of the input's first half make a command of the player, and its second half,
+// read from the end, the computer's decisions. After each command the model must be waiting for the
 // player or finished, the occupancy must be the unit table's, no unit may stand at 0 HP and
 // the current unit is in use or none; at the end the end-phase button must bring the next turn
 // (or the end of the battle) every time.
@@ -66,6 +67,36 @@ void DrawStage(int which, ScriptDouble* script, StageHeader* header) {
   script->sections = {{{Turn(6)}, {Defeat({})}}, Annihilation()};
 }
 
+// The computer's decisions taken from the input's end, one byte at a time: walk, leap, a skill,
+// turn, or end the action.
+class ByteBehaviour : public EnemyBehaviour {
+ public:
+  ByteBehaviour(const uint8_t* data, size_t size) : data_(data), left_(size) {}
+  bool Decide(BattleModel& battle, int) override {
+    if (left_ < 2) return false;
+    const int choice = Next() % 5;
+    const int cell = Next() % static_cast<int>(battleMap.cells.size());
+    switch (choice) {
+      case 0:
+        return battle.ComputerWalk(cell);
+      case 1:
+        return battle.ComputerLeap(cell);
+      case 2:
+        return battle.ComputerSkill(cell % 2 ? 1 : 2, cell);
+      case 3:
+        battle.ComputerFace(cell);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  int Next() { return data_[--left_]; }
+  const uint8_t* data_;
+  size_t left_;
+};
+
 void CheckInvariants(const BattleModel& model) {
   Check(model.finished() || model.AwaitsPlayer());
   const int current = model.state().current;
@@ -91,16 +122,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StageHeader header;
   DrawStage(size > 0 ? data[0] % 2 : 0, &script, &header);
   {
-    BattleHosts hosts{&script, &scenes, &campaign, &presenter, nullptr};
+    // The commands take the input from its front, the computer from its back.
+    ByteBehaviour enemy(data + size / 2, size - size / 2);
+    BattleHosts hosts{&script, &scenes, &campaign, &presenter, &enemy};
     BattleModel model(hosts);
-    Check(model.Prepare(5, header));
+    Check(model.Prepare(5, header, BattleModel::StageSource::kBuilt));
     for (int c = 0; c < 3; ++c)
       if (stagePositions.our[c] >= 0)
         Check(model.Command({CommandKind::kDeploy, c, CellX(battleMap, stagePositions.our[c]),
                              CellY(battleMap, stagePositions.our[c])}));
     Check(model.Command({CommandKind::kStart}));
     CheckInvariants(model);
-    for (size_t i = 1; i + 2 < size && !model.finished(); i += 3) {
+    for (size_t i = 1; i + 2 < size / 2 && !model.finished(); i += 3) {
       BattleCommand c;
       c.kind = kKinds[data[i] % 16];
       c.a = data[i + 1] % 16;

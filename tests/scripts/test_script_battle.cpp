@@ -46,7 +46,7 @@ TEST_F(ScriptBattleTest, OpeningConditionAndVictoryBlockPlayInTheBattle) {
   BattleHosts h = hosts();
   h.script = &stage_script_;
   model_ = std::make_unique<BattleModel>(h);
-  ASSERT_TRUE(model_->Prepare(kStage, header_));
+  ASSERT_TRUE(model_->Prepare(kStage, header_, BattleModel::StageSource::kBuilt));
   for (auto [c, cell] : ours_) ASSERT_TRUE(Do("deploy " + std::to_string(c) + " " + Xy(cell)));
   ASSERT_TRUE(Do("start"));
   EXPECT_TRUE(Scene("talk 7 0"));

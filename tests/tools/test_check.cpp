@@ -31,17 +31,8 @@ constexpr const char* kPlusmsgFiles[] = {"gamestr.ini",        "gamemsg.ini",
                                          "kfhint_base.txt",    "kfhint_key.txt",
                                          "equiphint_base.txt", "medichint_base.txt"};
 
-using Rows = std::vector<std::vector<std::string>>;
-
-// A table as the game stores it: cells joined by tabs, every row ended by CR LF.
-std::string Table(const Rows& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
-    text += "\r\n";
-  }
-  return text;
-}
+using jwtest::Rows;
+using jwtest::Table;
 
 std::map<int, jwtest::Glyph> Glyphs(bool chinese, std::initializer_list<int> without = {}) {
   std::map<int, jwtest::Glyph> glyphs;

@@ -27,6 +27,7 @@ constexpr int kVictoryMusic = 8, kDefeatMusic = 9;
 constexpr int kBattleEndTrigger = 8;
 constexpr int kBonusCode = 91;
 constexpr int kHomeNode = 4;
+constexpr int kIdleBanners = 60;  // two a turn
 
 // The battle music by the map number of the stage's grid.
 int BattleMusic(int map) {
@@ -47,7 +48,6 @@ uint64_t Mix(uint64_t h, const void* data, size_t size) {
 }  // namespace
 
 void HeadlessPresenter::Present(const PresentRequest& request) {
-  ++requests;
   presentedMs += request.ms;
   if (timed_ && request.ms > 0) plat::Sleep(static_cast<uint32_t>(request.ms));
 }
@@ -70,7 +70,7 @@ void BattleModel::Present(PresentKind kind, int unit, int value, int ms, const s
   if (hosts_.presenter) hosts_.presenter->Present({kind, unit, value, ms, text});
 }
 
-bool BattleModel::Prepare(int stage, const StageHeader& header) {
+bool BattleModel::Prepare(int stage, const StageHeader& header, StageSource source) {
   if (prepared_) return false;
   header_ = header;
   state_ = BattleState{};
@@ -82,7 +82,7 @@ bool BattleModel::Prepare(int stage, const StageHeader& header) {
   attributes.SetItems(&gameState.items);
   attributes.SetBattle(&unitAttributeBattle);
   skills.SetBattle(&unitSkillBattle);
-  if (!header.gridName.empty()) {  // else the caller built the map and the stage
+  if (source == StageSource::kFiles) {
     if (!LoadStageMap(header.gridName.c_str())) {
       Log("stage " + std::to_string(stage) + ": the grid \"" + header.gridName +
           "\" cannot be read; the stage is not fought");
@@ -192,7 +192,7 @@ void BattleModel::StartSection() {
 }
 
 void BattleModel::Settle() {
-  // Three whole turns in which no unit could act end a battle that no condition ends.
+  // Thirty whole turns in which no unit could act end a battle that no condition ends.
   int idleBanners = 0;
   while (!finished_) {
     if (state_.leaveBattle) {
@@ -215,8 +215,8 @@ void BattleModel::Settle() {
       state_.pending = PendingEvent::kNone;
       PhaseBanner();
       if (state_.current == -1) {
-        if (++idleBanners > 6) {
-          Log("nobody can act for three turns: the battle ends without a result");
+        if (++idleBanners > kIdleBanners) {
+          Log("nobody can act for thirty turns: the battle ends without a result");
           state_.sectionResult = 0;
           state_.battleOver = true;
           FinishSections();

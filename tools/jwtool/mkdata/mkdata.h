@@ -85,6 +85,14 @@ bool MakePopupPictures(MkData& data, std::string* error);
 // The campaign's icon sets and common pictures (campaign/mkdata_icons.cpp).
 bool MakeIconPictures(MkData& data, std::string* error);
 
+// The figure sprites "man\man%.3d" of the figures the characters and stage characters use
+// (battle/mkdata_figures.cpp); the figure of a character by its class and body kind; the
+// frames per facing of the six actions and the leap's take-off frames, alike for all figures.
+bool MakeFigures(MkData& data, std::string* error);
+int CharacterFigure(int characterClass, int body);
+inline constexpr int kFigureFrameCounts[6] = {4, 6, 6, 6, 6, 6};
+inline constexpr int kFigureTakeoffFrames = 2;
+
 // Whether a game file must stay a loose file on disk: music and effect sounds are read from
 // disk only, and so are files of the game folder itself.
 bool KeepLoose(const std::string& game_path);
