@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_times.h"
+#include "battle/figures.h"
 #include "campaign/flow.h"
 #include "campaign/gamestate.h"
 #include "campaign/screens/worldmap_view.h"
@@ -51,6 +52,7 @@ bool Build() {
   load_game_data();
   new_game();
   LoadGameFonts();
+  LoadFigureTables();
   load_campaign_pictures();
   if (load_map_nodes() != 1) return false;
   for (int c = 0; c < kCities; ++c) gameState.city_open[c] = 1;

@@ -18,6 +18,7 @@
 #include "campaign/savegame.h"
 #include "campaign/screens/popup.h"
 #include "campaign/screens/system_window.h"
+#include "campaign/screens/worldmap_figures.h"
 #include "campaign/screens/worldmap_hint.h"
 #include "campaign/screens/worldmap_model.h"
 #include "campaign/startmenu.h"
@@ -39,6 +40,7 @@ constexpr int kBarStoreY = -3, kBarSystemY = -4;
 constexpr int kBarDigits = 23, kDigitStep = 9;
 constexpr int kReachableFrame = 14;
 constexpr int kTokenRadius = 14;
+constexpr int kDragFeet = 40;  // a dragged figure hangs from the pointer by its middle
 constexpr uint16_t kTextColour = 0x0000, kLightText = 0x7FFF, kTired = 0x7C00, kToken = 0x1A6D,
                    kTokenEdge = 0x0421;
 constexpr int kPickSound = 27, kPlaceSound = 8, kPointSound = 0;
@@ -105,6 +107,7 @@ class WorldMapScreen {
   int CityAt(int x, int y) const;
 
   Pictures pics_;
+  MapFigures figures_;
   WorldMapModel model_;
   MapDayHost day_host_;
   DayClock clock_{&day_host_};
@@ -119,6 +122,7 @@ void WorldMapScreen::LoadPictures() {
   LoadPic(&pics_.discs, "interface\\mandisk", -1, 0);
   for (int b = 0; b < 4; ++b)
     InitButton(&system_buttons_[b], kBarSystemX[b], kBarSystemY, 2 + 2 * b, 4, 0, 0);
+  figures_.Reload();
 }
 
 void WorldMapScreen::FreePictures() {
@@ -147,7 +151,8 @@ int WorldMapScreen::CharacterAt(int x, int y) const {
       int px, py;
       PlacePosition(c, k, &px, &py);
       const int dx = x - px, dy = y - (py - kTokenRadius);
-      if (dx * dx + dy * dy <= kTokenRadius * kTokenRadius) return who;
+      if (figures_.Hit(who, px, py, Elapsed()) || dx * dx + dy * dy <= kTokenRadius * kTokenRadius)
+        return who;
     }
   return -1;
 }
@@ -209,7 +214,8 @@ void WorldMapScreen::DrawMap() {
       if (who < 0) continue;
       int px, py;
       PlacePosition(c, k, &px, &py);
-      DrawToken(px, py, who, attributes.Vigour(who) <= kTiredVigour);
+      const bool tired = attributes.Vigour(who) <= kTiredVigour;
+      if (!figures_.Draw(who, px, py, tired, Elapsed())) DrawToken(px, py, who, tired);
     }
     // While dragging, each city the character may go to shows what the journey costs.
     const int cost = model_.DropCost(c);
@@ -227,11 +233,12 @@ void WorldMapScreen::DrawMap() {
                mapNodes[n].x - gameState.mapScrollX, mapNodes[n].y - gameState.mapScrollY);
   }
   DrawTopBar();
-  if (model_.dragged >= 0)
-    DrawToken(input.mouse_x - kDragLeft + kFigureLeft, input.mouse_y - kDragTop + kFigureTop,
-              model_.dragged, false);
-  else if (hovered_battle >= 0)
+  if (model_.dragged >= 0) {
+    if (!figures_.Draw(model_.dragged, input.mouse_x, input.mouse_y + kDragFeet, false, Elapsed()))
+      DrawToken(input.mouse_x, input.mouse_y + kDragFeet, model_.dragged, false);
+  } else if (hovered_battle >= 0) {
     DrawBattleHint(hovered_battle, input.mouse_x, input.mouse_y);
+  }
 }
 
 void WorldMapScreen::DrawTopBar() {
@@ -369,6 +376,7 @@ void WorldMapScreen::RunSystem() {
     if (load_game(slot)) {
       flow.current_slot = slot;
       load_campaign_pictures();
+      figures_.Reload();
       model_.Enter(Elapsed());
       clock_.Start(Elapsed());
     }
