@@ -488,7 +488,7 @@ TEST_F(PartyAfterBattleTest, AnUnplacedJoinerWhoMustBePlacedBlocksEveryClose) {
   roster[5].battleFlag = 0;
   screen_.Open(kPartyEndOfBattle, 0, {5});
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(screen_.PressClose());
-  EXPECT_EQ(host_.Kinds(), std::vector<int>(3, kPopupBlockingNote));
+  EXPECT_EQ(host_.Kinds(), std::vector<int>(3, kPopupPartyMessage2));
   EXPECT_EQ(host_.asks[0].message, kMsgPlaceJoined);
 }
 
@@ -574,7 +574,7 @@ TEST_F(PartyModelTest, AMedicineOnTheCardIsUsedThroughItsPopups) {
   screen_.PressPage(kPageItems);
   ASSERT_TRUE(screen_.PressCell(8, false));
   ASSERT_TRUE(screen_.PressCard());
-  EXPECT_EQ(host_.Kinds(), (std::vector<int>{kPopupMedicine, kPopupMedicineLines}));
+  EXPECT_EQ(host_.Kinds(), (std::vector<int>{kPopupMedicine, kPopupMedicineEffect}));
   EXPECT_EQ(host_.asks[1].lines.size(), 1u);
   EXPECT_EQ(ManRecord::Get(roster[0].hp), 60);
   EXPECT_TRUE(heldItem.empty());

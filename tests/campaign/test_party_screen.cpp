@@ -132,11 +132,11 @@ TEST_F(PartyScreenShots, ABookDroppedOnTheCardIsLearnedThroughTheWindow) {
   while (k < kSkillBooks && !skills.CanLearnFromBook(0, k)) ++k;
   ASSERT_LT(k, kSkillBooks) << "no book that character 0 may learn";
   gameState.items.book_bag[0] = BagEntry{k, CTools::Mask(1), kItemSkillBook};
-  Play(Click(kTabX + 2 * kTabStep + 40, kTabY + 10) +             // items page
-       Click(kBagTabX + 3 * kBagTabStep + 30, kBagTabY + 12) +    // books
-       Click(kCellX + kCell / 2, kCellY + kCell / 2) +            // the book
-       Click(kCardX + 200, kCardY + 150) + "shot window.png\n" +  // on the card
-       Click(312 + 60 + 50, 300 + 120 + 15));                     // yes
+  Play(Click(kTabX + 2 * kTabStep + 40, kTabY + 10) +           // items page
+       Click(kBagTabX + 3 * kBagTabStep + 30, kBagTabY + 12) +  // books
+       Click(kCellX + kCell / 2, kCellY + kCell / 2) +          // the book
+       Click(kCardX + 200, kCardY + 150) +                      // on the card
+       "key Enter\nwait 30\n");                                 // the window's first button
   RunPartyScreen(-1, kPartyMapMode);
   EXPECT_TRUE(characters.KnowsSkill(0, k));
   EXPECT_EQ(gameState.items.book_bag[0].number, -1);

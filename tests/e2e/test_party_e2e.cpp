@@ -2,17 +2,23 @@
 // top bar, a weapon taken off into the bag, closed, and the game saved with the change.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/test_support.h"
 
 namespace {
 
-// From the start menu to the world map of a new game in the first slot (as the world map's own
-// end-to-end test goes), and the system window's end, which saves.
-constexpr const char* kToMap =
-    "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
-    "key Enter\nwait 50\nkey Enter\nwait 50\nkey Enter\nwait 1100\nkey Home\nwait 50\n";
+// From the start menu to the world map of a new game in the first slot, the prologue won by
+// the clicks of its battle script (as the world map's own end-to-end test goes), and the
+// system window's end, which saves.
+std::string ToMap() {
+  return "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
+         "key Enter\nwait 50\nkey Enter\nwait 50\n" +
+         jwtest::ReadFile(std::filesystem::path(JW_SOURCE_DIR) /
+                          "tests/e2e/battle_scripts/prologue_win.txt") +
+         "wait 1100\nkey Home\nwait 50\n";
+}
 constexpr const char* kSystemEnd = "key Esc\nwait 50\nclick 560 528\nwait 100\n";
 // The party screen's button on the top bar, its items page, the card's weapon slot, bag cell 3
 // and the close button.
@@ -30,7 +36,7 @@ struct Game {
     return jwtest::Run("cd " + jwtest::Quote(dir.str()) +
                        " && XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " +
                        jwtest::Quote(JW_GAME) + " --headless --data " +
-                       jwtest::Quote((dir / "game").string()) + " --script input.txt");
+                       jwtest::Quote((dir / "game").string()) + " --seed 1 --script input.txt");
   }
   uint16_t Pixel(const std::string& shot, int x, int y) {
     jwtest::Picture p;
@@ -49,9 +55,9 @@ constexpr uint16_t kPartyBar = (30 >> 3) << 10 | (92 >> 3) << 5 | (72 >> 3);
 
 TEST(PartyE2E, FromTheWorldMapAWeaponGoesIntoTheBagAndIsSaved) {
   Game game;
-  auto run = game.Play(std::string(kToMap) + "shot map.png\n" + kOpenParty + "shot party.png\n" +
-                       kItemsPage + kWeaponSlot + kBagCell3 + "shot items.png\n" + kClose +
-                       "shot back.png\n" + kSystemEnd);
+  auto run = game.Play(ToMap() + "shot map.png\n" + kOpenParty + "shot party.png\n" + kItemsPage +
+                       kWeaponSlot + kBagCell3 + "shot items.png\n" + kClose + "shot back.png\n" +
+                       kSystemEnd);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(game.Pixel("party.png", 700, 20), kPartyBar);
   EXPECT_NE(game.Pixel("map.png", 700, 20), kPartyBar);

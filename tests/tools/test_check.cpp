@@ -181,7 +181,7 @@ struct Folder {
     auto frames = [](int n) { return std::vector<std::pair<int, int>>(n, {8, 8}); };
     bool ok =
         Set("man\\plus_manhead", frames(heads)) && Set("interface\\plus_mancard", frames(heads));
-    for (auto [name, n] : std::vector<std::pair<std::string, int>>{{"plus_datainterface", 24},
+    for (auto [name, n] : std::vector<std::pair<std::string, int>>{{"plus_datainterface", 19},
                                                                    {"plus_datainterface_item", 19},
                                                                    {"plus_datainterface_kf", 3},
                                                                    {"plus_datainterface_man", 2},

@@ -10,6 +10,7 @@
 #include "a_lib/a_dsound.h"
 #include "battle/units.h"
 #include "campaign/party/party_layout.h"
+#include "campaign/screens/popup.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"
 #include "newlib/input.h"
@@ -35,11 +36,9 @@ constexpr int kFrameWait = 10;
 // Frames of the screen's sets.
 constexpr int kFrameTab = 1, kFrameReset = 7, kFrameDismiss = 9, kFrameClose = 11, kFrameCity = 13,
               kFrameCityMark = 14, kFrameCityClosed = 15, kFrameHead = 16, kFrameHeadShown = 17,
-              kFrameSlotFits = 18, kFrameConfirm = 19, kFrameCancel = 21, kFrameWindow = 23;
+              kFrameSlotFits = 18;
 constexpr int kFrameBagTab = 6, kFrameSort = 14, kFrameCell = 16, kFrameKnob = 17,
               kFrameRewards = 18;
-constexpr int kWindowX = 312, kWindowY = 300, kWindowW = 400, kWindowH = 170;
-constexpr int kWindowButtonY = kWindowY + 120, kWindowButtonW = 104, kWindowButtonH = 30;
 
 bool In(int x, int y, int w, int h) {
   return InRect(x, y, x + w - 1, y + h - 1) != 0;
@@ -108,7 +107,7 @@ int CellUnderPointer(const PartyScreen& model) {
   return -1;
 }
 
-// The confirmation windows of the screen, drawn over it until a button is clicked.
+// The screen's popups, drawn over it until a button is clicked.
 class ScreenHost : public PartyHost {
  public:
   ScreenHost(const PartyPictures& pics, PartyScreen** model) : pics_(pics), model_(model) {}
@@ -128,7 +127,7 @@ class ScreenHost : public PartyHost {
 };
 
 std::string ScreenHost::Message(const PartyAsk& ask) const {
-  if (ask.kind == kPopupMedicineLines) {
+  if (ask.kind == kPopupMedicineEffect) {
     std::string text;
     for (const std::string& line : ask.lines) text += line + " ";
     return text;
@@ -152,7 +151,7 @@ std::string ScreenHost::Message(const PartyAsk& ask) const {
     case kPopupDismiss:
       ctext.Compose(&composed, format.c_str(), name);
       break;
-    case kPopupReset:
+    case kPopupSkillReset:
       ctext.Compose(&composed, format.c_str(), name, price);
       break;
     default:
@@ -162,44 +161,9 @@ std::string ScreenHost::Message(const PartyAsk& ask) const {
 }
 
 int ScreenHost::Ask(const PartyAsk& ask) {
-  const bool two = ask.kind == kPopupLearn || ask.kind == kPopupMedicine ||
-                   ask.kind == kPopupDiscard || ask.kind == kPopupDismiss ||
-                   ask.kind == kPopupReset;
-  const std::string text = Message(ask);
-  const int first = two ? kWindowX + 60 : kWindowX + (kWindowW - kWindowButtonW) / 2;
-  const int second = kWindowX + kWindowW - 60 - kWindowButtonW;
-  FlushInput();
-  for (;;) {
-    PollInput();
-    if (input.left == kButtonReleased) {
-      if (In(first, kWindowButtonY, kWindowButtonW, kWindowButtonH) && !ask.firstDisabled) {
-        sound.PlaySoundNumber(kSoundClick);
-        FlushInput();
-        return 0;
-      }
-      if (two && In(second, kWindowButtonY, kWindowButtonW, kWindowButtonH)) {
-        sound.PlaySoundNumber(kSoundClick);
-        FlushInput();
-        return 1;
-      }
-    }
-    if (KeyPressed(plat::VK_ESCAPE) || TakeCloseRequest()) return two ? 1 : 0;
-    if (redraw) redraw(pics_, **model_);
-    PutFrame(&pics_.main, kFrameWindow, kWindowX, kWindowY);
-    ctext.SetFont(GameFont(kFontFix16));
-    ctext.ScreenWrappedShadow(text.c_str(), kWindowX + 24, kWindowY + 24, 44, 22, kWhite, 0);
-    const bool down = input.left == kButtonHeld;
-    PutFrame(&pics_.main,
-             kFrameConfirm + (down && In(first, kWindowButtonY, kWindowButtonW, kWindowButtonH)),
-             first, kWindowButtonY);
-    if (two)
-      PutFrame(&pics_.main,
-               kFrameCancel + (down && In(second, kWindowButtonY, kWindowButtonW, kWindowButtonH)),
-               second, kWindowButtonY);
-    present.full_redraw = true;
-    Present(&cursor_set, present.cursor_frame);
-    plat::Sleep(kFrameWait);
-  }
+  const PartyScreen& model = **model_;
+  return run_popup(
+      ask.kind, Message(ask), [this, &model] { redraw(pics_, model); }, !ask.firstDisabled);
 }
 
 // ---- drawing

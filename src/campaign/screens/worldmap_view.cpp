@@ -5,16 +5,21 @@
 #include "campaign/screens/worldmap_view.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "a_lib/a_dsound.h"
+#include "campaign/achievements.h"
 #include "campaign/day_clock.h"
 #include "campaign/flow.h"
 #include "campaign/gamestate.h"
 #include "campaign/party/party_view.h"
 #include "campaign/quests.h"
 #include "campaign/savegame.h"
+#include "campaign/screens/popup.h"
 #include "campaign/screens/system_window.h"
+#include "campaign/screens/worldmap_figures.h"
 #include "campaign/screens/worldmap_hint.h"
 #include "campaign/screens/worldmap_model.h"
 #include "campaign/startmenu.h"
@@ -31,11 +36,12 @@
 namespace {
 
 constexpr int kBarYear = 70, kBarSeason = 54;
-constexpr int kStoreButtonX[4] = {344, 459, 574, 689}, kSystemButtonX[4] = {840, 884, 928, 972};
-constexpr int kStoreButtonY = -3, kSystemButtonY = -4;
+constexpr int kBarStoreX[4] = {344, 459, 574, 689}, kBarSystemX[4] = {840, 884, 928, 972};
+constexpr int kBarStoreY = -3, kBarSystemY = -4;
 constexpr int kBarDigits = 23, kDigitStep = 9;
 constexpr int kReachableFrame = 14;
 constexpr int kTokenRadius = 14;
+constexpr int kDragFeet = 40;  // a dragged figure hangs from the pointer by its middle
 constexpr uint16_t kTextColour = 0x0000, kLightText = 0x7FFF, kTired = 0x7C00, kToken = 0x1A6D,
                    kTokenEdge = 0x0421;
 constexpr int kPickSound = 27, kPlaceSound = 8, kPointSound = 0;
@@ -55,21 +61,41 @@ struct Pictures {
 class MapDayHost : public GameDayHost {
  public:
   void Save() override {
-    GameDayHost::Save();
-    saved_at = Elapsed();
+    if (save_game(flow.current_slot)) {
+      saved_at = Elapsed();
+      return;
+    }
+    plat::MessageBox("The day's save into slot " + std::to_string(flow.current_slot + 1) +
+                         " could not be written.",
+                     "Save");
   }
   uint32_t saved_at = 0;
 };
 
+// The achievement window over the map.
+class MapAnnouncer : public AchievementAnnouncer {
+ public:
+  explicit MapAnnouncer(std::function<void()> draw) : draw_(std::move(draw)) {}
+  void Redraw() override { present.full_redraw = true; }
+  void Announce(int n) override { run_achievement_window(n, draw_); }
+
+ private:
+  std::function<void()> draw_;
+};
+
+}  // namespace
+
 class WorldMapScreen {
  public:
   int Run();
+  void LoadPictures();
+  void FreePictures();
+  void DrawMap();
+  void DrawOverview();
 
  private:
   void Enter();
-  void DrawMap();
   void DrawTopBar();
-  void DrawOverview();
   void HandlePointer();
   void HandleKeys(uint32_t now);
   void RunOverview();
@@ -82,6 +108,7 @@ class WorldMapScreen {
   int CityAt(int x, int y) const;
 
   Pictures pics_;
+  MapFigures figures_;
   WorldMapModel model_;
   MapDayHost day_host_;
   DayClock clock_{&day_host_};
@@ -89,15 +116,27 @@ class WorldMapScreen {
   bool leave_ = false;
 };
 
-void WorldMapScreen::Enter() {
-  model_.Enter(Elapsed());
-  show_loading_screen();
+void WorldMapScreen::LoadPictures() {
   LoadPic(&pics_.land, "map\\outmap", -1, 0);
   LoadPic(&pics_.overview, "interface\\plus_globalmap", -1, 0);
   LoadPic(&pics_.bar, "interface\\plus_sysupper", -1, 0);
   LoadPic(&pics_.discs, "interface\\mandisk", -1, 0);
   for (int b = 0; b < 4; ++b)
-    InitButton(&system_buttons_[b], kSystemButtonX[b], kSystemButtonY, 2 + 2 * b, 4, 0, 0);
+    InitButton(&system_buttons_[b], kBarSystemX[b], kBarSystemY, 2 + 2 * b, 4, 0, 0);
+  figures_.Reload();
+}
+
+void WorldMapScreen::FreePictures() {
+  FreePic(&pics_.land);
+  FreePic(&pics_.overview);
+  FreePic(&pics_.bar);
+  FreePic(&pics_.discs);
+}
+
+void WorldMapScreen::Enter() {
+  model_.Enter(Elapsed());
+  show_loading_screen();
+  LoadPictures();
   clock_.Start(Elapsed());
   run_quest_rules(false);
   sound.PlayMusicNumber(current_music());
@@ -113,7 +152,8 @@ int WorldMapScreen::CharacterAt(int x, int y) const {
       int px, py;
       PlacePosition(c, k, &px, &py);
       const int dx = x - px, dy = y - (py - kTokenRadius);
-      if (dx * dx + dy * dy <= kTokenRadius * kTokenRadius) return who;
+      if (figures_.Hit(who, px, py, Elapsed()) || dx * dx + dy * dy <= kTokenRadius * kTokenRadius)
+        return who;
     }
   return -1;
 }
@@ -141,6 +181,8 @@ int WorldMapScreen::CityAt(int x, int y) const {
   return -1;
 }
 
+namespace {
+
 void DrawToken(int x, int y, int character, bool tired) {
   FillRect(&screen, x - kTokenRadius, y - 2 * kTokenRadius, 2 * kTokenRadius, 2 * kTokenRadius,
            kTokenEdge);
@@ -150,6 +192,8 @@ void DrawToken(int x, int y, int character, bool tired) {
   const char* name = roster[character].name;
   ctext.TextCentered(name, x, y + 1, kLightText, &screen);
 }
+
+}  // namespace
 
 void WorldMapScreen::DrawMap() {
   SetClip(&screen, nullptr);
@@ -171,7 +215,8 @@ void WorldMapScreen::DrawMap() {
       if (who < 0) continue;
       int px, py;
       PlacePosition(c, k, &px, &py);
-      DrawToken(px, py, who, attributes.Vigour(who) <= kTiredVigour);
+      const bool tired = attributes.Vigour(who) <= kTiredVigour;
+      if (!figures_.Draw(who, px, py, tired, Elapsed())) DrawToken(px, py, who, tired);
     }
     // While dragging, each city the character may go to shows what the journey costs.
     const int cost = model_.DropCost(c);
@@ -189,21 +234,22 @@ void WorldMapScreen::DrawMap() {
                mapNodes[n].x - gameState.mapScrollX, mapNodes[n].y - gameState.mapScrollY);
   }
   DrawTopBar();
-  if (model_.dragged >= 0)
-    DrawToken(input.mouse_x - kDragLeft + kFigureLeft, input.mouse_y - kDragTop + kFigureTop,
-              model_.dragged, false);
-  else if (hovered_battle >= 0)
+  if (model_.dragged >= 0) {
+    if (!figures_.Draw(model_.dragged, input.mouse_x, input.mouse_y + kDragFeet, false, Elapsed()))
+      DrawToken(input.mouse_x, input.mouse_y + kDragFeet, model_.dragged, false);
+  } else if (hovered_battle >= 0) {
     DrawBattleHint(hovered_battle, input.mouse_x, input.mouse_y);
+  }
 }
 
 void WorldMapScreen::DrawTopBar() {
   PutFrame(&pics_.bar, 0, 0, 0);
   for (int b = 0; b < 4; ++b) {
-    PutFrameFadeDirty(&pics_.bar, 9 + 2 * b, kStoreButtonX[b], kStoreButtonY, 128);
+    PutFrameFadeDirty(&pics_.bar, 9 + 2 * b, kBarStoreX[b], kBarStoreY, 128);
     if (b == 1)
-      PutFrameFadeDirty(&pics_.bar, 1 + 2 * b, kSystemButtonX[b], kSystemButtonY, 128);
+      PutFrameFadeDirty(&pics_.bar, 1 + 2 * b, kBarSystemX[b], kBarSystemY, 128);
     else
-      PutFrame(&pics_.bar, 1 + 2 * b, kSystemButtonX[b], kSystemButtonY);
+      PutFrame(&pics_.bar, 1 + 2 * b, kBarSystemX[b], kBarSystemY);
   }
   for (int b = 0; b < 4; ++b)
     if (b != 1) DrawButton(&pics_.bar, &system_buttons_[b], true);
@@ -338,6 +384,7 @@ void WorldMapScreen::RunSystem() {
     if (load_game(slot)) {
       flow.current_slot = slot;
       load_campaign_pictures();
+      figures_.Reload();
       model_.Enter(Elapsed());
       clock_.Start(Elapsed());
     }
@@ -346,6 +393,8 @@ void WorldMapScreen::RunSystem() {
 }
 
 int WorldMapScreen::Run() {
+  MapAnnouncer announcer([this] { DrawMap(); });
+  SetAchievementAnnouncer(&announcer);
   Enter();
   while (!leave_) {
     PollInput();
@@ -364,17 +413,30 @@ int WorldMapScreen::Run() {
     Present(&cursor_set, present.cursor_frame);
     plat::Sleep(10);
   }
-  FreePic(&pics_.land);
-  FreePic(&pics_.overview);
-  FreePic(&pics_.bar);
-  FreePic(&pics_.discs);
+  FreePictures();
+  SetAchievementAnnouncer(nullptr);
   return leave_ ? flow.selected_stage : -1;
 }
-
-}  // namespace
 
 int run_world_map() {
   flow.leave_campaign = false;
   WorldMapScreen screen;
   return screen.Run();
+}
+
+WorldMapDrawing::WorldMapDrawing() : screen_(std::make_unique<WorldMapScreen>()) {
+  screen_->LoadPictures();
+}
+
+WorldMapDrawing::~WorldMapDrawing() {
+  screen_->FreePictures();
+}
+
+void WorldMapDrawing::Map() {
+  screen_->DrawMap();
+}
+
+void WorldMapDrawing::Overview() {
+  screen_->DrawMap();
+  screen_->DrawOverview();
 }

@@ -19,7 +19,7 @@ struct FixedSet {
 };
 
 const FixedSet kSets[] = {
-    {"interface\\plus_datainterface", 24},
+    {"interface\\plus_datainterface", 19},
     {"interface\\plus_datainterface_item", 19},
     {"interface\\plus_datainterface_kf", 3},
     {"interface\\plus_datainterface_man", 2},

@@ -7,9 +7,7 @@
 //                                      pressed); 9, 10 dismiss; 11, 12 close; 13 a city button,
 //                                      14 the current city's mark, 15 a city that is closed;
 //                                      16 a head's frame, 17 the shown head's; 18 the slot
-//                                      that fits the held equipment; 19, 20 the confirmation
-//                                      window's yes (idle, pressed), 21, 22 its no; 23 the
-//                                      window
+//                                      that fits the held equipment
 //   interface\plus_datainterface_item  0 the bag panel; 1..5 the bars (experience, HP, inner
 //                                      energy, rage, speed); 6 + 2t, 7 + 2t bag tab t (idle,
 //                                      chosen); 14, 15 sort; 16 a cell; 17 the scroll knob;
@@ -103,19 +101,7 @@ bool Background(Labels* labels, Set* set, std::string* error) {
   city.Paint(Rounded(1.5f, 1.5f, kCityW - 1.5f, kCityH - 1.5f, 3), kJadePale);
   Picture closed(kCityW, kCityH);
   closed.Paint(Rounded(0, 0, kCityW, kCityH, 4), kGrey, 0.6f);
-  constexpr int kWindowW = 400, kWindowH = 170, kFaceW = 104, kFaceH = 30;
-  const char* const answers[] = {"確定", "取消"};
-  for (int b = 0; b < 2; ++b)
-    for (int pressed = 0; pressed < 2; ++pressed)
-      if (!set->Put(19 + 2 * b + pressed,
-                    Face(labels, answers[b], kFaceW, kFaceH, pressed ? kPressed : kHovered), false,
-                    error))
-        return false;
-  Picture window(kWindowW, kWindowH);
-  window.Paint(Rounded(0, 0, kWindowW, kWindowH, 10), kInk);
-  window.Paint(Rounded(3, 3, kWindowW - 3, kWindowH - 3, 8), kJadeDark);
-  window.Paint(Rounded(8, 8, kWindowW - 8, kWindowH - 56, 6), kInk, 0.5f);
-  return set->Put(23, window, false, error) && set->Put(13, city, false, error) &&
+  return set->Put(13, city, false, error) &&
          set->Put(14, Outline(kCityW, kCityH, kVermilion, 3), false, error) &&
          set->Put(15, closed, false, error) &&
          set->Put(16, Outline(kHeadSize, kHeadSize, kInk, 2), false, error) &&
@@ -421,8 +407,8 @@ bool MakePartyPictures(MkData& data, std::string* error) {
   const LabelScratch scratch(data, "party");
   Labels labels(scratch.path(), ttf, face);
   bool ok = true;
-  for (const char* text : {"人物", "武學", "物品", "重修", "遣散", "關閉", "藥品", "裝備", "材料",
-                           "書籍", "整理", "確定", "取消"})
+  for (const char* text :
+       {"人物", "武學", "物品", "重修", "遣散", "關閉", "藥品", "裝備", "材料", "書籍", "整理"})
     ok = ok && labels.Add(text, kButtonCell, error);
   for (const char* const* list : {kCardLeft, kCardRight})
     for (int k = 0; k < (list == kCardLeft ? 12 : 10); ++k)
