@@ -54,7 +54,10 @@ void DrawGlyph(a_font* font, a_surface* target, int x, int y, int code, uint32_t
     }
     BlitAlpha(target, x + r.left, y + r.top, &work_layer, r.left, r.top, w, h);
   }
-  for (int row = r.top; row < r.bottom; ++row) std::memset(work_mask.rows[row] + r.left, 0, w);
+  // Back to zeros: whole words over the rectangle widened as for the blend.
+  const int words = (w + 7) / 8;
+  for (int row = r.top; row < r.bottom; ++row)
+    for (int k = 0; k < words; ++k) std::memset(work_mask.rows[row] + r.left + 8 * k, 0, 8);
 }
 
 }  // namespace

@@ -134,8 +134,7 @@ void ColourAlphaRow16(uint8_t* d, const uint8_t* alpha, int n, uint16_t colour) 
       StoreV(d, cv);
       continue;
     }
-    const V16 av =
-        V16{alpha[0], alpha[1], alpha[2], alpha[3], alpha[4], alpha[5], alpha[6], alpha[7]};
+    const V16 av = __builtin_convertvector(LoadV<V8>(alpha), V16);
     const V16 dv = LoadV<V16>(d);
     const V16 keep = reinterpret_cast<V16>(av <= 15), full = reinterpret_cast<V16>(av == 255);
     const V16 mixed = BlendV(dv, cv, reinterpret_cast<S16>(av + 1));
