@@ -26,15 +26,21 @@ done
 seconds=$((total * jobs / ${#targets[@]}))
 [ "$seconds" -ge 5 ] || seconds=5
 findings="$build/fuzz-findings"
+# Undefined behaviour stops a target as a crash does, so that it is found and its input kept.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 mkdir -p "$findings"
 echo "-- ${#targets[@]} targets, $jobs at a time, ${seconds}s each"
 
 # One target: its seeds into a scratch corpus, then the bounded run. Prints the log's end and
 # fails when the target found something.
 run_one() {
-  local target="$1" name corpus max status=0
+  local target="$1" name corpus work max status=0
   name="$(basename "$target")"
   corpus="$(mktemp -d)"
+  # Each target runs in a scratch folder of its own: what it writes there (the game's log
+  # among it) goes with it.
+  work="$(mktemp -d)"
+  cd "$work"
   for seeds in "$root/tests/fuzz/corpus/$name" "$build/tests/fuzz/seeds/$name"; do
     [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   done
@@ -48,7 +54,7 @@ run_one() {
   else
     echo "-- $name: $(grep -o 'Done [0-9]* runs.*' "$corpus.log" | tail -n 1 || true)"
   fi
-  rm -rf "$corpus" "$corpus.log"
+  rm -rf "$corpus" "$corpus.log" "$work"
   return $status
 }
 export -f run_one

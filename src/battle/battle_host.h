@@ -69,8 +69,8 @@ class BattleControl {
   virtual int TurnNumber() const = 0;
   // The unit of a character on the map, null when there is none.
   virtual const BattleUnit* UnitOfCharacter(int character) const = 0;
-  // Whether a unit of our side stands inside the rectangle of two special positions.
-  // character -1: any unit of our side; else that character's unit.
+  // Whether a unit stands inside the rectangle of two special positions. character -1: any
+  // unit of our side; else that character's unit, of whichever side.
   virtual bool InsideSpecialRectangle(int character, int p, int q) const = 0;
   // HP of a unit: current and maximum (with equipment and buffers).
   virtual int CurrentHp(const BattleUnit& unit) const = 0;

@@ -138,7 +138,7 @@ void ReadManData(int stage, const GrowLevelFn& grow) {
       }
       const int kr = FindRow(enemyKf, 2, t);
       if (kr >= 0) ReadSkills(enemyKf, kr, &man, enemyKfPath);
-      GrowTo(c, level - 1, grow);
+      GrowTo(c, std::max(level, 1) - 1, grow);  // the table counts levels from 1
       man.extraValue = extra;
       std::memcpy(man.name, name, sizeof name);
     } else {
@@ -306,7 +306,7 @@ int AverageEnemyLevel(int stage) {
     man.figure = table.CellInt(4, row);
     man.head = table.CellInt(5, row);
     man.bodyKind = table.CellInt(6, row);
-    man.campMark = 1 - table.CellInt(7, row);
+    man.campMark = CampMarkOf(table.CellInt(7, row));
     man.sect = table.CellInt(8, row);
     man.element = table.CellInt(9, row);
     if (counted[c]) {

@@ -185,13 +185,15 @@ void RefreshFromTemplate(ManRecord& man, const ManRecord& t, bool keepName) {
   std::fill(std::begin(man.eaten), std::end(man.eaten), kEatenOnLoad);
 }
 
-// The level and base stats that wearing asks for, clamped as the attribute calculators read
-// them.
+}  // namespace
+
 WearerStats WearerOf(const ManRecord& man) {
   auto stat = [](int32_t field) { return std::clamp(ManRecord::Get(field), 0, kBaseStatMax); };
   return {std::clamp(ManRecord::Get(man.level), 0, std::max(Edition().level_rows - 1, 0)),
           stat(man.str), stat(man.con), stat(man.dex), stat(man.wis)};
 }
+
+namespace {
 
 bool StorySkill(int k) {
   for (const auto& range : kStorySkillRanges)

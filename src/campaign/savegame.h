@@ -75,3 +75,7 @@ int write_unlock_flags();
 // ones and unencrypted images. Called at start, while no other copy of the game runs. Returns
 // how many files were removed; each is logged.
 int remove_stale_save_files();
+
+// The level and base stats that wearing asks of a character, clamped as the attribute
+// calculators read them.
+WearerStats WearerOf(const ManRecord& man);

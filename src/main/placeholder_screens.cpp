@@ -87,23 +87,6 @@ int RunPlaceholder(uint16_t colour, Texts texts, std::initializer_list<Choice> c
 
 }  // namespace
 
-// World map: battle 1 (B), close the map without a battle (C), leave the campaign (Esc). A close
-// request is the system window's end: the campaign is saved and left.
-int run_world_map() {
-  flow.leave_campaign = false;
-  int choice = RunPlaceholder(0x0200, {108, 109},
-                              {{'B', 1, "B"}, {'C', -1, "C"}, {plat::VK_ESCAPE, -2, "Esc"}});
-  if (choice == kClosed) {
-    end_campaign();
-    return -1;
-  }
-  if (choice == -2) {
-    flow.leave_campaign = true;
-    return -1;
-  }
-  return choice;
-}
-
 // Deployment: fight (Enter) or go back (Esc); a close request leaves the game.
 int PrepareBattle(int, int) {
   int choice = RunPlaceholder(0x4000, {110, 111},

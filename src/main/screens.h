@@ -2,6 +2,7 @@
 // player leaves it.
 #pragma once
 
-int run_world_map();                      // the stage chosen, or -1
+#include "campaign/screens/worldmap_view.h"  // run_world_map
+
 int PrepareBattle(int stage, int point);  // non-zero: fight; 0: cancelled, no battle
 void RunBattle(int stage);

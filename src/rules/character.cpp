@@ -163,10 +163,10 @@ void CCharacters::ReadManRow(CExecl& t, ManRecord* man, int row) {
   man->figure = t.ReadInt(row);
   man->head = t.ReadInt(row);
   man->bodyKind = t.ReadInt(row);
-  man->campMark = 1 - t.ReadInt(row);
+  man->campMark = CampMarkOf(t.ReadInt(row));
   man->sect = t.ReadInt(row);
   man->element = t.ReadInt(row);
-  ManRecord::Set(man->level, std::max(t.ReadInt(row) - 1, 0));
+  ManRecord::Set(man->level, std::max(t.ReadInt(row), 1) - 1);  // the table counts from 1
   t.ReadInt(row);  // column 9: the experience is not taken over
   ManRecord::Set(man->exp, 0);
   man->extraValue = t.ReadInt(row);
@@ -197,7 +197,8 @@ void CCharacters::ReadManRow(CExecl& t, ManRecord* man, int row) {
   man->rageCostRate = t.ReadInt(row);
   for (int32_t* field : {&man->str, &man->con, &man->dex, &man->wis})
     ManRecord::Set(*field, t.ReadInt(row));
-  ManRecord::Set(man->skillPoints, t.ReadInt(row) + 1);
+  ManRecord::Set(man->skillPoints,
+                 static_cast<int>(std::min<int64_t>(t.ReadInt(row) + int64_t{1}, INT32_MAX)));
   for (int32_t& curve : man->baseCurve) curve = t.ReadInt(row);
   man->hpCurve = t.ReadInt(row);
   man->rageCurve = t.ReadInt(row);

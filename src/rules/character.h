@@ -167,6 +167,11 @@ struct SkillResetInputs {
   int levelCount = 0;                     // entries of levelSkillPoints
 };
 
+// The camp mark a character table's column 5 gives: 1 - the column, kept within the int range.
+inline int32_t CampMarkOf(int32_t column) {
+  return column == INT32_MIN ? INT32_MAX : 1 - column;
+}
+
 // The character service. Character numbers outside 0..255 are refused by every operation.
 class CCharacters {
  public:

@@ -219,7 +219,13 @@ bool TalkPlayer::Frame(uint32_t now, const TalkInput& in) {
   } else if (in.right == kButtonReleased || in.control) {
     Complete();
   } else {
-    if (in.left == kButtonHeld) mark_ += static_cast<int32_t>(kTalkTypeMs);
+    // A held button pushes the next step 40 ms back, but never past 40 ms after this frame:
+    // the typing waits while the button is held and goes on once it is released, however long
+    // it was held.
+    if (in.left == kButtonHeld) {
+      mark_ += static_cast<int32_t>(kTalkTypeMs);
+      if (mark_ > static_cast<int32_t>(now)) mark_ = static_cast<int32_t>(now);
+    }
     while (!complete_ && static_cast<int32_t>(now) - mark_ >= static_cast<int32_t>(kTalkTypeMs)) {
       mark_ += static_cast<int32_t>(kTalkTypeMs);
       Type();

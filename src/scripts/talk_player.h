@@ -10,9 +10,10 @@
 // Timing: every 40 ms the typed part of the current line grows by one character (two bytes, or
 // one for a single-byte character); a complete line hands over to the next, and after the last
 // the entry is complete. Each frame in which the left button is held pushes the typing 40 ms
-// back. A right click while typing shows the whole entry; a right click or a left click (the
-// button released) on a complete entry ends it. While Ctrl is held every line is complete at
-// once. Esc ends the scene, still starting the music and changing the background as its
+// back, to 40 ms after that frame at most, so that it waits while the button is held and goes
+// on 40 ms after it is released. A right click while typing shows the whole entry; a right click or
+// a left click (the button released) on a complete entry ends it. While Ctrl is held every line is
+// complete at once. Esc ends the scene, still starting the music and changing the background as its
 // remaining rows say.
 #pragma once
 

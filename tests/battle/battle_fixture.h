@@ -54,6 +54,7 @@ class BattleFixture : public ::testing::Test {
     h.scenes = &scenes_;
     h.campaign = &campaign_;
     h.presenter = &presenter_;
+    h.enemy = enemy_;
     return h;
   }
   bool Do(const std::string& line) {
@@ -84,6 +85,7 @@ class BattleFixture : public ::testing::Test {
   RecordingScenes scenes_;
   RecordingCampaign campaign_;
   HeadlessPresenter presenter_;
+  EnemyBehaviour* enemy_ = nullptr;  // the computer's units end their actions without one
   std::unique_ptr<BattleModel> model_;
   std::vector<std::pair<int, int>> ours_;  // character, cell
   jwtest::TempDir dir_;

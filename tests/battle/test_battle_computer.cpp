@@ -13,6 +13,10 @@ using ::testing::Contains;
 // end its action; it records whom it was asked about.
 class AttackingBehaviour : public EnemyBehaviour {
  public:
+  void SkillUsed(int user, int, const std::vector<SkillTargetNote>& targets) override {
+    applied.push_back({user, targets.empty() ? -1 : targets[0].unit});
+  }
+  std::vector<std::pair<int, int>> applied;  // user, first target
   bool Decide(BattleModel& battle, int unit) override {
     asked.push_back(unit);
     if (units[unit].actionState != kStateReady) return false;
@@ -36,7 +40,7 @@ class RecordingPresenter : public BattlePresenter {
   std::vector<PresentRequest> requests;
 };
 
-class BattleComputerTest : public BattleFixture {
+class BattleComputerTestBase : public BattleFixture {
  protected:
   void BeginWith(EnemyBehaviour* enemy, BattlePresenter* presenter) {
     BattleHosts h = hosts();
@@ -49,6 +53,8 @@ class BattleComputerTest : public BattleFixture {
   }
 };
 
+class BattleComputerTest : public BattleComputerTestBase {};
+
 TEST_F(BattleComputerTest, AnEnemyUsesItsSkillAfterItsNameBannerAndEndsItsAction) {
   Field({"A....", "a....", "....."});
   MakeCharacter(0, 500);
@@ -56,12 +62,15 @@ TEST_F(BattleComputerTest, AnEnemyUsesItsSkillAfterItsNameBannerAndEndsItsAction
   AttackingBehaviour enemy;
   RecordingPresenter presenter;
   BeginWith(&enemy, &presenter);
+  ASSERT_TRUE(Do("walk 1,0"));
   ASSERT_TRUE(Do("end"));
   EXPECT_EQ(Hp(0), 450);
   EXPECT_EQ(presenter.Count(PresentKind::kSkillName), 1);
   EXPECT_EQ(units[UnitOf(200)].lastSkill, 9);
+  EXPECT_EQ(units[UnitOf(200)].facing, FacingTowards(0, 1, 1, 0));  // it aimed at our unit
   // Asked twice: the skill, then at the facing step, which ends its action.
   EXPECT_EQ(enemy.asked.size(), 2u);
+  EXPECT_THAT(enemy.applied, ::testing::ElementsAre(std::pair{UnitOf(200), UnitOf(0)}));
   EXPECT_EQ(achievementState.skillUsed[9], 0);  // only our side's uses count
   EXPECT_EQ(model_->Turn(), 1);
 }
@@ -148,6 +157,9 @@ TEST_F(BattleComputerTest, TheDeploymentKeepsItsRules) {
   EXPECT_FALSE(Do("deploy 0 0,1"));    // not a deployment cell
   EXPECT_FALSE(Do("deploy 200 0,0"));  // not a party character
   EXPECT_FALSE(Do("deploy 7 0,0"));    // not stationed
+  ManRecord::Set(roster[0].vigour, 149);
+  EXPECT_FALSE(Do("deploy 0 0,0"));  // exhausted
+  ManRecord::Set(roster[0].vigour, 150);
   ASSERT_TRUE(Do("deploy 0 0,0"));
   EXPECT_FALSE(Do("deploy 1 0,0"));  // taken
   EXPECT_FALSE(Do("deploy 0 1,0"));  // on the map already
@@ -169,6 +181,67 @@ TEST_F(BattleComputerTest, AfterTheExpansionPrologueCharacterZeroStartsWithTheBo
   Begin();
   EXPECT_TRUE(HasBuffer(UnitOf(0), 91));
   EXPECT_THAT(scenes_.calls, Contains("conditions"));
+}
+
+}  // namespace
+}  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+// A behaviour that always says it started something and never does.
+class StuckBehaviour : public EnemyBehaviour {
+ public:
+  bool Decide(BattleModel&, int) override {
+    ++calls;
+    return true;
+  }
+  int calls = 0;
+};
+
+class BattleStuckTest : public BattleComputerTestBase {};
+
+TEST_F(BattleStuckTest, ABehaviourThatNeverActsCannotHoldTheBattle) {
+  Field({"A....", ".....", "....a"});
+  StuckBehaviour enemy;
+  BeginWith(&enemy, nullptr);
+  ASSERT_TRUE(Do("end"));
+  EXPECT_EQ(enemy.calls, 32);
+  EXPECT_TRUE(Logged("keeps deciding: its action ends"));
+  EXPECT_EQ(model_->Turn(), 1);
+}
+
+}  // namespace
+}  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+// Every computer unit uses skill 9 on the first hostile unit in its reach.
+class HostileBehaviour : public EnemyBehaviour {
+ public:
+  bool Decide(BattleModel& battle, int unit) override {
+    if (units[unit].actionState != kStateReady) return false;
+    for (int v = 0; v < kUnitSlots; ++v)
+      if (UsedUnit(v) && IsHostile(unit, v) && battle.ComputerSkill(9, units[v].cell)) return true;
+    return false;
+  }
+};
+
+class BattleAlliesTest : public BattleComputerTestBase {};
+
+TEST_F(BattleAlliesTest, EnemiesThatAlliesDefeatGiveNoExperience) {
+  Field({"A....", "..Na.", "....b"});
+  MakeCharacter(200, 10);
+  MakeCharacter(201, 5000);
+  MakeSkill(9, kTargetHostiles, 100, 1);
+  levelTables.enemyExp[0] = 50;
+  HostileBehaviour computer;
+  BeginWith(&computer, nullptr);
+  ASSERT_TRUE(Do("end"));
+  EXPECT_EQ(FindUnit(200), -1) << LogText();
+  EXPECT_EQ(attributes.Exp(0), 0);
+  EXPECT_EQ(achievementState.defeatedByFigure[0], 1);  // counted all the same
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST_F(StageTest, StageCharacters) {
   Write("stage/004/mandata004.txt", "t\r\nt\r\n" + FullRow(200, 3, "甲") + FullRow(202, 1, "乙") +
                                         "300\t0\r\n" + FullRow(199, 1, "x") + FullRow(203, 1, "y"));
   Write("stage/004/mankfdata004.txt",
-        "t\r\nt\r\n200\t4\t-1\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\r\n");
+        "t\r\nt\r\n200\t4\t-1\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\r\n202\t1024\t-7\r\n");
   Write("stage/004/manexp004.txt", "t\r\n202\t150\r\n");
   Write("stage/004/mandataAI004.txt",
         "t\r\n200\tn\t2\t0\t1\t1\t5\t1\t3\t0\t1\t2\t3\t4\t5\t6\t40\r\n"
@@ -305,7 +305,8 @@ TEST_F(StageTest, StageCharacters) {
   EXPECT_EQ(roster[201].inUse, 0);
   EXPECT_EQ(stageCharacterAI[201].side, 0);
   EXPECT_EQ(roster[203].inUse, 0);  // after the row of 199
-  EXPECT_EQ(roster[202].skills[0], -1);
+  EXPECT_EQ(roster[202].skills[0], -1);  // 1024 and -7 are outside the skill table
+  EXPECT_NE(Log().find("names skill 1024, outside 0..1023"), std::string::npos) << Log();
   EXPECT_EQ(roster[202].expRate, 150);
   EXPECT_EQ(a.expRate, 100);
 

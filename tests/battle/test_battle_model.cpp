@@ -208,6 +208,22 @@ TEST_F(BattleModelTest, UndoTakesAWalkBackButNotASkill) {
   EXPECT_EQ(units[u].cell, At(1, 0));
 }
 
+TEST_F(BattleModelTest, TheRightClickTakesALeapBack) {
+  Field({"A#...", "##...", "....a"});
+  Begin();
+  const int u = UnitOf(0);
+  EXPECT_FALSE(Do("walk 2,0"));  // walled in
+  ASSERT_TRUE(Do("leap 2,0"));
+  EXPECT_EQ(ActionPoints(u), 600);
+  EXPECT_EQ(units[u].doneThisPhase, kDoneLeaped);
+  ASSERT_TRUE(Do("cancel"));
+  EXPECT_EQ(units[u].cell, At(0, 0));
+  EXPECT_EQ(ActionPoints(u), 1000);
+  ASSERT_TRUE(Do("leap 2,0"));
+  ASSERT_TRUE(Do("end"));
+  EXPECT_EQ(achievementState.flaggedTurns, 1);  // one leap counted
+}
+
 TEST_F(BattleModelTest, ARefusedCommandChangesNothing) {
   Field({"A.#..", ".....", "....a"});
   Begin();
@@ -293,7 +309,7 @@ TEST_F(BattleModelTest, TargetingNeedsAValidTargetAndCancelReturnsToCommand) {
 // ---- victory and defeat
 
 TEST_F(BattleModelTest, EveryOutcomeKindHoldsWhenItShould) {
-  Field({"A*...", "...*.", "....a"});
+  Field({"A*...", "...*.", "....a", "....*"});
   Begin();
   struct Case {
     const char* name;
@@ -312,11 +328,14 @@ TEST_F(BattleModelTest, EveryOutcomeKindHoldsWhenItShould) {
       {"character 0 inside", Reach(0, 0, 1), true, false},
       {"anybody of ours inside", Reach(-1, 0, 1), false, false},
       {"a position without a cell", Reach(0, 0, 5), true, false},
+      {"an enemy named, outside", Reach(200, 0, 1), true, false},
   };
   for (const Case& c : cases) EXPECT_EQ(model_->ConditionHolds(c.c, c.victory), c.holds) << c.name;
   ASSERT_TRUE(Do("walk 2,1"));
   EXPECT_TRUE(model_->ConditionHolds(Reach(0, 0, 1), true));
   EXPECT_TRUE(model_->ConditionHolds(Reach(0, 1, 0), false));
+  EXPECT_TRUE(model_->ConditionHolds(Reach(200, 1, 2), true));  // a named unit of any side
+  EXPECT_FALSE(model_->ConditionHolds(Reach(-1, 1, 2), true));  // nobody of ours there
 }
 
 TEST_F(BattleModelTest, AFirstSectionWonByTurnOneEndsAtTheFirstCheck) {

@@ -26,14 +26,7 @@ namespace {
 
 using Rewards = std::vector<ItemReward>;
 
-std::string Row(int width, const std::map<int, std::string>& cells) {
-  std::string row;
-  for (int c = 0; c < width; ++c) {
-    auto it = cells.find(c);
-    row += (c ? "\t" : "") + (it == cells.end() ? std::string("0") : it->second);
-  }
-  return row + "\r\n";
-}
+using jwtest::Row;
 
 // Equipment types 0..3 (slot 2) priced 100, 200, 300, 400.
 std::string EquipTable() {

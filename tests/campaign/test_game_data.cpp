@@ -15,14 +15,7 @@
 
 namespace {
 
-std::string Row(int width, const std::map<int, std::string>& cells) {
-  std::string row;
-  for (int c = 0; c < width; ++c) {
-    auto it = cells.find(c);
-    row += (c ? "\t" : "") + (it == cells.end() ? std::string("0") : it->second);
-  }
-  return row + "\r\n";
-}
+using jwtest::Row;
 
 constexpr int kSkill = 9;
 

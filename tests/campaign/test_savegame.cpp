@@ -21,14 +21,7 @@
 
 namespace {
 
-std::string Row(int width, const std::map<int, std::string>& cells) {
-  std::string row;
-  for (int c = 0; c < width; ++c) {
-    auto it = cells.find(c);
-    row += (c ? "\t" : "") + (it == cells.end() ? std::string("0") : it->second);
-  }
-  return row + "\r\n";
-}
+using jwtest::Row;
 
 // Characters 0, 2 and 5: names "n<c>", level 3, base stats 10.
 std::string ManTable() {

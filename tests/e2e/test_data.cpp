@@ -11,13 +11,13 @@
 #include <string>
 
 #include "a_lib/a_font.h"
-#include "rules/gametext.h"
 #include "campaign/startmenu.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"
 #include "newlib/graph.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "rules/gametext.h"
 #include "support/test_support.h"
 
 namespace {
@@ -37,11 +37,11 @@ TEST(DataSet, PacksEachFolderButTheFilesReadFromDiskOnly) {
   const struct {
     const char* path;
     bool present;
-  } files[] = {
-      {"plusmsg.apkg", true},     {"plusdata.apkg", true},        {"interface.apkg", true},
-      {"plusfont.apkg", true},    {"plusmsg/gamestr.ini", false}, {"plusfont/fix16.pic1", false},
-      {"bgm/200.mp3", true},      {"snd/000.wav", true},          {"effect/snd/end005.wav", true},
-      {"effect/snd.apkg", false}};
+  } files[] = {{"plusmsg.apkg", true},          {"plusdata.apkg", true},
+               {"interface.apkg", true},        {"plusfont.apkg", true},
+               {"plusmsg/gamestr.ini", false},  {"plusfont/fix16.pic1", false},
+               {"bgm/200.mp3", true},           {"snd/000.wav", true},
+               {"effect/snd/end005.wav", true}, {"effect/snd.apkg", false}};
   for (const auto& f : files) EXPECT_EQ(fs::exists(kGameData / f.path), f.present) << f.path;
   // The unlock flags are the game's own file, never shipped (a game played here may have
   // written one).
@@ -77,7 +77,8 @@ TEST(DataSet, RebuildReplacesWhatTheBuilderMadeAndKeepsWhatTheGameWrote) {
   EXPECT_FALSE(fs::exists(out / "bgm"));
   EXPECT_FALSE(fs::exists(dir / "game.staging"));
   EXPECT_EQ(jwtest::ReadFile(out / "mkdata.lst"),
-            "effect.apkg\neventpic.apkg\nfightinter.apkg\ninterface.apkg\nman.apkg\nmap\\000.apkg\n"
+            "effect.apkg\neventpic.apkg\nfightinter.apkg\ninterface.apkg\nman.apkg\nmap.apkg\n"
+            "map\\000.apkg\n"
             "plusdata.apkg\nplusfont.apkg\nplusmsg.apkg\nstage.apkg\nstage\\000.apkg\n");
   jwtest::RunResult check = jwtest::Run(Quote(JW_TOOL) + " check " + Quote(out.string()));
   EXPECT_EQ(check.out, "");

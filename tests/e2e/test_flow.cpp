@@ -18,8 +18,8 @@ namespace {
 
 // Colours of the flow's screens where each shows its own: the start menu's paper at
 // (1000, 10), the slot screen's heading band at (248, 200) (jade for a new game, vermilion for
-// a load), and the placeholders' frame colours at (1000, 10). The title is compared with its
-// picture in the data set.
+// a load), the world map's top bar at (335, 20), and the placeholders' frame colours at
+// (1000, 10). The title is compared with its picture in the data set.
 struct Look {
   int x, y;
   uint16_t colour;
@@ -29,7 +29,10 @@ constexpr Look kSlotNew{248, 200, 0x1E2D};
 constexpr Look kSlotLoad{248, 200, 0x4CE5};
 constexpr Look kDeployment{1000, 10, 0x4000};
 constexpr Look kPrologue{1000, 10, 0x5000};
-constexpr Look kWorldMap{1000, 10, 0x0200};
+constexpr Look kWorldMap{335, 20, 0x0D69};
+
+// The world map's system window and its end.
+constexpr const char* kSystemEnd = "key Esc\nwait 50\nclick 560 528\n";
 
 // Clicks on the start menu's buttons and the slot screen's rows and buttons.
 constexpr const char* kNewGame = "click 500 455\n";
@@ -85,9 +88,10 @@ TEST(Flow, WalksStartMenuNewGamePrologueWorldMapAndBack) {
                 kTitleRuns +
                 "shot deploy.png\n"
                 "key Enter\nwait 50\nshot prologue.png\n"
-                "key Enter\nwait 50\nshot map.png\n"
-                "key C\nwait 50\nshot map_again.png\n"
-                "key Esc\nwait 50\nshot back.png\n"
+                "key Enter\nwait 1100\nshot map.png\n"
+                "move 600 400\nwait 50\nshot map_again.png\n" +
+                kSystemEnd +
+                "wait 50\nshot back.png\n"
                 "key Esc\nwait 50\n");
   ASSERT_EQ(run.status, 0) << run.out;
   const Look title{1000, 10, game.TitleColour()};
@@ -109,7 +113,8 @@ constexpr const char* kToTitle =
     "wait 50\n";
 constexpr const char* kTitleToDeployment = "key Enter\nwait 50\n";
 constexpr const char* kDeploymentToPrologue = "key Enter\nwait 50\n";
-constexpr const char* kPrologueToMap = "key Enter\nwait 50\n";
+// The world map opens after its loading screen of a second.
+constexpr const char* kPrologueToMap = "key Enter\nwait 1100\n";
 
 // A close request of the window on each screen: the start menu, the slot screen, the title,
 // the deployment and the battle end the game; the world map saves and goes back to the start
@@ -131,14 +136,14 @@ TEST(Flow, CloseRequestOnEachScreen) {
     EXPECT_EQ(run.status, 0) << e.screen << ": " << run.out;
     EXPECT_FALSE(std::filesystem::exists(game.dir / "after.png")) << e.screen;
   }
-  // On the world map the close is the system window's end; leaving with Esc does not save.
+  // On the world map the close is the system window's end: both save and leave.
   for (bool close : {true, false}) {
     Game game;
-    auto run = game.Play(prologue + kPrologueToMap + (close ? "close\n" : "key Esc\n") +
+    auto run = game.Play(prologue + kPrologueToMap + (close ? "close\n" : kSystemEnd) +
                          "wait 100\nshot after.png\n");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(game.ShotColour("after.png", kStartMenu), kStartMenu.colour) << close;
-    EXPECT_EQ(std::filesystem::exists(game.dir / "game/save/jadeway00.sav"), close);
+    EXPECT_TRUE(std::filesystem::exists(game.dir / "game/save/jadeway00.sav")) << close;
   }
 }
 
@@ -338,7 +343,7 @@ TEST(Flow, ReadOnlyGameFolderKeepsThePlayersFilesInTheUsersFolders) {
   run = jwtest::Run("cd " + jwtest::Quote(game.dir.str()) + " && " +
                     ReadOnly(game, env + game.Command(std::string("wait 100\n") + kLoadGame +
                                                       "wait 50\nclick 500 237\nclick 435 528\n"
-                                                      "wait 50\nshot map.png\nquit\n")));
+                                                      "wait 1100\nshot map.png\nquit\n")));
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(game.ShotColour("map.png", kWorldMap), kWorldMap.colour);
   EXPECT_FALSE(std::filesystem::exists(data / "save/jadeway01.sav.Ab12Cd"));

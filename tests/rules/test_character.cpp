@@ -149,7 +149,7 @@ TEST_F(CharacterTest, SkillRows) {
   for (int k = 10; k < 24; ++k) fourteen += "\t" + std::to_string(k);
   std::string many = "85";
   for (int k = 0; k < 250; ++k) many += "\t" + std::to_string(k);
-  WriteTables(Lines({"5\t3\t-1\t9\t\t11", fourteen, "-4\t7", many}));
+  WriteTables(Lines({"5\t3\t-1\t9\t\t11", fourteen, "-4\t7", "3\t1024\t6\t-2\t1023", many}));
   Write("plusdata/manbattledata.txt", Lines({"0\tname\t4", "300\tname\t5"}));
   characters.LoadRoster();
   // Position 0 stays empty; -1 is passed over; reading stops at an empty cell.
@@ -160,11 +160,15 @@ TEST_F(CharacterTest, SkillRows) {
   EXPECT_EQ(roster[85].skills[1], 0);
   EXPECT_EQ(roster[85].skills[199], 198);
   EXPECT_FALSE(characters.KnowsSkill(85, 199));
+  // Skill numbers outside the skill table are left out: a save holding one would be refused.
+  EXPECT_EQ(Skills(roster[3], 0, 4), (std::vector<int>{-1, 6, 1023, -1}));
   // Numbers that cannot index the roster are refused with a log line.
   const std::string log = Log();
   EXPECT_NE(log.find("character 300"), std::string::npos) << log;
   EXPECT_NE(log.find("character -4"), std::string::npos) << log;
   EXPECT_NE(log.find("more than 199 skills"), std::string::npos) << log;
+  EXPECT_NE(log.find("names skill 1024, outside 0..1023"), std::string::npos) << log;
+  EXPECT_NE(log.find("names skill -2, outside 0..1023"), std::string::npos) << log;
 }
 
 TEST_F(CharacterTest, MissingTablesLoadOnlyCharacterZero) {

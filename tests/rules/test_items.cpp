@@ -16,15 +16,7 @@
 namespace {
 
 // One table row of `width` cells, "0" unless given.
-std::string Row(int width, const std::map<int, std::string>& cells) {
-  std::string row;
-  for (int c = 0; c < width; ++c) {
-    if (c) row += '\t';
-    auto it = cells.find(c);
-    row += it == cells.end() ? "0" : it->second;
-  }
-  return row + "\r\n";
-}
+using jwtest::Row;
 
 // Runs a test inside a fresh game folder.
 class ItemsTest : public jwtest::InGameFolder {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -21,6 +20,7 @@
 #include "scripts/keywords.h"
 #include "scripts/stage_script.h"
 #include "scripts/test_keywords.h"
+#include "support/game_folder_test.h"
 #include "support/test_support.h"
 
 namespace script_test {
@@ -172,13 +172,10 @@ class RecordingHost : public BattleControl, public SceneHost, public CampaignHoo
 
 // A folder of its own with the game messages the announcements compose, the test keywords,
 // and characters and skills with names.
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public jwtest::InGameFolder {
  protected:
   void SetUp() override {
-    char here[4096];
-    ASSERT_TRUE(getcwd(here, sizeof here));
-    back_ = here;
-    ASSERT_EQ(chdir(dir_.str().c_str()), 0);
+    InGameFolder::SetUp();
     jwtest::WriteFile(dir_ / "plusmsg/gamemsg.ini",
                       "4\t%s opens\r\n9\t%s joins\r\n13\t%s learns %s\r\n19\t%s comes\r\n");
     SetKeywords(kTestKeywords, static_cast<int>(std::size(kTestKeywords)));
@@ -197,7 +194,6 @@ class ScriptTest : public ::testing::Test {
     }
     gameState = GameState{};
   }
-  void TearDown() override { ASSERT_EQ(chdir(back_.c_str()), 0); }
 
   // Writes the rows (cells separated by tabs) as the script and loads it.
   void Load(const std::vector<std::string>& rows) {
@@ -207,8 +203,6 @@ class ScriptTest : public ::testing::Test {
     ASSERT_TRUE(script.LoadFile(0, "script.txt"));
   }
 
-  jwtest::TempDir dir_;
-  std::string back_;
   CStageScript script;
   RecordingHost host;
 };

@@ -189,14 +189,22 @@ TEST_F(TalkPlayerTest, HoldingTheLeftButtonDelaysAndClicksEndEntries) {
   p.Start(*scene, nullptr, 0);
   StepTo(p, 40);
   EXPECT_EQ(p.TypedBytes(), 2);
-  // Five held frames (50..90) push the typing back by 200 ms: the next step, due at 80, comes
-  // at 280; releasing the button on an entry that types does not end it.
+  // Five held frames (50..90) push the typing back 40 ms each, to 40 ms after the frame at
+  // most: the next step, due at 80, comes 40 ms after the last held frame, at 130. Releasing
+  // the button on an entry that types does not end it.
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(Step(p, {kButtonHeld, 0, false, false}));
   ASSERT_TRUE(Step(p, {kButtonReleased, 0, false, false}));
-  StepTo(p, 270);
+  StepTo(p, 120);
   EXPECT_EQ(p.TypedBytes(), 2);
-  StepTo(p, 280);
+  StepTo(p, 130);
   EXPECT_EQ(p.TypedBytes(), 4);
+  // One held frame just before a step is due pushes it 40 ms back: due at 170, it comes at 200.
+  StepTo(p, 150);
+  ASSERT_TRUE(Step(p, {kButtonHeld, 0, false, false}));  // at 160
+  StepTo(p, 190);
+  EXPECT_EQ(p.TypedBytes(), 4);
+  StepTo(p, 200);
+  EXPECT_EQ(p.TypedBytes(), 6);
   EXPECT_EQ(p.Entry(), 0);
   // A right click shows the whole entry; a second one ends it.
   ASSERT_TRUE(Step(p, {0, kButtonReleased, false, false}));

@@ -98,4 +98,22 @@ bool ReadPng(const std::filesystem::path& path, Picture& picture) {
   return ok;
 }
 
+std::string Table(const Rows& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string Row(int width, const std::map<int, std::string>& cells) {
+  std::string row;
+  for (int c = 0; c < width; ++c) {
+    auto it = cells.find(c);
+    row += (c ? "\t" : "") + (it == cells.end() ? std::string("0") : it->second);
+  }
+  return row + "\r\n";
+}
+
 }  // namespace jwtest

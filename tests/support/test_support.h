@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ std::string Quote(const std::string& text);
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
+
+// A table as the game stores it: cells joined by tabs, every row ended by CR LF.
+using Rows = std::vector<std::vector<std::string>>;
+std::string Table(const Rows& rows);
+// One row of `width` cells ended by CR LF: the given cells by column, "0" in the others.
+std::string Row(int width, const std::map<int, std::string>& cells);
 
 // Makes `to` a game folder of the built data set (build/gamedata) whose files are links to
 // it, leaving out what the game writes itself (saves, the unlock flags, frame caches, the

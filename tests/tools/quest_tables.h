@@ -7,27 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace jwtest {
 
-using TableRows = std::vector<std::vector<std::string>>;
-
-inline std::string TableText(const TableRows& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
-    text += "\r\n";
-  }
-  return text;
-}
-
-inline TableRows QuestKeywordRows() {
-  TableRows rows{{"n", "keyword"}};
+inline Rows QuestKeywordRows() {
+  Rows rows{{"n", "keyword"}};
   for (int k = 0; k < 33; ++k) rows.push_back({std::to_string(k), "q" + std::to_string(k)});
   return rows;
 }
 
-inline TableRows AchievementRows() {
-  TableRows rows{{"n", "class", "name", "points", "text", "tab", "type", "threshold", "p"}};
+inline Rows AchievementRows() {
+  Rows rows{{"n", "class", "name", "points", "text", "tab", "type", "threshold", "p"}};
   for (int n = 0; n < 96; ++n)
     rows.push_back({std::to_string(n), std::to_string(n == 95 ? 9 : n % 9), "a" + std::to_string(n),
                     "10", "d" + std::to_string(n), std::to_string(n % 3), std::to_string(n % 24),
@@ -37,11 +28,11 @@ inline TableRows AchievementRows() {
 
 inline std::map<std::string, std::string> QuestTables() {
   return {
-      {"plusdata\\questkeyword.txt", TableText(QuestKeywordRows())},
+      {"plusdata\\questkeyword.txt", Table(QuestKeywordRows())},
       {"plusdata\\quest_main.txt", "main\r\n{\r\nstage[0] node[28] days[0]\r\n[q10(0)]\r\n}\r\n"},
       {"plusdata\\quest_branch.txt", "branch\r\n"},
       {"plusdata\\quest_random.txt", ""},
-      {"plusdata\\achidata.txt", TableText(AchievementRows())}};
+      {"plusdata\\achidata.txt", Table(AchievementRows())}};
 }
 
 }  // namespace jwtest

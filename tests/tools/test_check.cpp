@@ -31,17 +31,8 @@ constexpr const char* kPlusmsgFiles[] = {"gamestr.ini",        "gamemsg.ini",
                                          "kfhint_base.txt",    "kfhint_key.txt",
                                          "equiphint_base.txt", "medichint_base.txt"};
 
-using Rows = std::vector<std::vector<std::string>>;
-
-// A table as the game stores it: cells joined by tabs, every row ended by CR LF.
-std::string Table(const Rows& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
-    text += "\r\n";
-  }
-  return text;
-}
+using jwtest::Rows;
+using jwtest::Table;
 
 std::map<int, jwtest::Glyph> Glyphs(bool chinese, std::initializer_list<int> without = {}) {
   std::map<int, jwtest::Glyph> glyphs;
@@ -186,6 +177,33 @@ struct Folder {
                std::vector<std::pair<int, int>>(7, {loading_width, 768}));
   }
 
+  // The world map's, the popup windows' and the campaign's icon sets: small frames, the land
+  // `land_width` x 2400, the achievement list of "plus_popwin" `popwin_frames` long.
+  bool CampaignPictures(int land_width, int popwin_frames) const {
+    const std::pair<const char*, int> sets[] = {{"interface\\plus_globalmap", 14},
+                                                {"interface\\plus_sysupper", 35},
+                                                {"interface\\mandisk", 15},
+                                                {"interface\\plus_cityname", 28},
+                                                {"interface\\plus_syswindow", 9},
+                                                {"interface\\plus_popwin", popwin_frames},
+                                                {"fightinter\\plus_popwin_condition", 3},
+                                                {"fightinter\\plus_manlevelup", 3},
+                                                {"fightinter\\plus_popwin_getstuff", 7},
+                                                {"interface\\plus_kficon", 1},
+                                                {"interface\\plus_kficongray", 1},
+                                                {"interface\\plus_kfbook", 200},
+                                                {"interface\\makebook", 144},
+                                                {"interface\\medicicons", 46},
+                                                {"interface\\materialicon", 15},
+                                                {"interface\\number", 10},
+                                                {"interface\\plus_allhint", 1},
+                                                {"interface\\plus_gamecommon", 5}};
+    for (auto [name, count] : sets)
+      if (!Set(name, std::vector<std::pair<int, int>>(static_cast<size_t>(count), {4, 4})))
+        return false;
+    return Set("map\\outmap", {{land_width, 2400}});
+  }
+
   // The title sequence's pictures: `count` frames of width x 768 (made once, then copied).
   void TitlePictures(int count, int width) const {
     static std::map<std::pair<int, int>, std::pair<std::string, std::string>> made;
@@ -280,7 +298,7 @@ struct Folder {
       if (!Font(name, Glyphs(false))) return false;
     Write("plusdata\\tips.txt", Table({{"0", "t0"}, {"1", "t1"}, {"2", "t2"}}));
     Write("plusdata\\talkhead.txt", Table({{"head"}, {"0", "1"}}));
-    return StartScreens(1024) && Cursor({{16, 16}, {8, 8}}) &&
+    return StartScreens(1024) && CampaignPictures(3600, 12) && Cursor({{16, 16}, {8, 8}}) &&
            Set("interface\\plus_talkhead_l", {{8, 8}}) &&
            Set("interface\\plus_talkhead_r", {{8, 8}}) &&
            Set("fightinter\\talkframe", std::vector<std::pair<int, int>>(4, {8, 8}));
@@ -550,6 +568,15 @@ const Damage kDamages[] = {
            "plusdata\\tips.txt:2:0: number 1 is below 2: the loading screen stops here and shows "
            "no later tip");
        return lines;
+     }},
+    {"a land narrower than the map, and no achievement window",
+     [](const Folder& f) {
+       f.CampaignPictures(3000, 9);
+       return std::vector<std::string>{
+           "interface\\plus_popwin.pic1: frame 9 is missing or cannot be loaded",
+           "interface\\plus_popwin.pic1: frame 10 is missing or cannot be loaded",
+           "interface\\plus_popwin.pic1: frame 11 is missing or cannot be loaded",
+           "map\\outmap.pic1: the land is 3000x2400, not 3600x2400"};
      }},
     {"a cursor frame larger than frame 0",
      [](const Folder& f) {

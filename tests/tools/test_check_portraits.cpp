@@ -15,16 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
-
-std::string Table(const Rows& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
-    text += "\r\n";
-  }
-  return text;
-}
+using jwtest::Rows;
+using jwtest::Table;
 
 constexpr const char* kPrefixes[] = {"plusdata\\talkhead.txt", "interface\\plus_talkhead",
                                      "fightinter\\talkframe", "stage\\000\\script000.txt"};

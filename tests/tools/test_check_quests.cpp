@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
-using jwtest::TableRows;
-using jwtest::TableText;
+using jwtest::Rows;
+using jwtest::Table;
 
 // The checker's lines about the quest and achievement tables of a folder holding only these
 // files.
@@ -49,10 +49,10 @@ TEST(CheckQuests, EachDamageGivesItsLines) {
   const std::string main = "plusdata\\quest_main.txt";
   const std::string keywords = "plusdata\\questkeyword.txt";
   const std::string achidata = "plusdata\\achidata.txt";
-  auto achievements = [&](Files& f, const std::function<void(TableRows&)>& change) {
-    TableRows rows = jwtest::AchievementRows();
+  auto achievements = [&](Files& f, const std::function<void(Rows&)>& change) {
+    Rows rows = jwtest::AchievementRows();
     change(rows);
-    f[achidata] = TableText(rows);
+    f[achidata] = Table(rows);
   };
   const Case cases[] = {
       {"a branch stage in the main file, an unknown keyword and a node off the map",
@@ -77,11 +77,11 @@ TEST(CheckQuests, EachDamageGivesItsLines) {
        {"plusdata\\quest_random.txt: cannot be read; the game shows \"not found\""}},
       {"a keyword twice, one too long and one empty",
        [&](Files& f) {
-         TableRows rows = jwtest::QuestKeywordRows();
+         Rows rows = jwtest::QuestKeywordRows();
          rows[3][1] = "q1";
          rows[4][1] = std::string(21, 'k');
          rows[5][1] = "";
-         f[keywords] = TableText(rows);
+         f[keywords] = Table(rows);
        },
        {"plusdata\\questkeyword.txt:3:1: the keyword \"q1\" is already an earlier keyword, so "
         "this one never matches",
@@ -89,16 +89,16 @@ TEST(CheckQuests, EachDamageGivesItsLines) {
         "plusdata\\questkeyword.txt:5:1: keyword 4 has no text"}},
       {"a short keyword table",
        [&](Files& f) {
-         TableRows rows = jwtest::QuestKeywordRows();
+         Rows rows = jwtest::QuestKeywordRows();
          rows.resize(10);
-         f[keywords] = TableText(rows);
+         f[keywords] = Table(rows);
        },
        {"plusdata\\questkeyword.txt: has 10 rows; the game reads a title row and 33 keywords",
         "plusdata\\quest_main.txt: line 2: the condition \"q10\" is not a keyword of the table, "
         "so the block never holds"}},
       {"a gap in the numbers, a trigger class 10, a condition type 24 and a tab 3",
        [&](Files& f) {
-         achievements(f, [](TableRows& r) {
+         achievements(f, [](Rows& r) {
            r[5][0] = "5";
            r[6][1] = "10";
            r[7][6] = "24";
@@ -112,7 +112,7 @@ TEST(CheckQuests, EachDamageGivesItsLines) {
         "plusdata\\achidata.txt:8:5: the list tab 3 is not 0..2"}},
       {"a long name, a long description and seventeen parameters",
        [&](Files& f) {
-         achievements(f, [](TableRows& r) {
+         achievements(f, [](Rows& r) {
            r[2][2] = std::string(36, 'n');
            r[3][4] = std::string(64, 'd');
            r[4].resize(25, "1");
@@ -122,7 +122,7 @@ TEST(CheckQuests, EachDamageGivesItsLines) {
         "plusdata\\achidata.txt:3:4: the text has 64 bytes; it is kept to 63",
         "plusdata\\achidata.txt:4:24: 17 parameters; the game reads 16"}},
       {"a row missing, and with it the one of class 9",
-       [&](Files& f) { achievements(f, [](TableRows& r) { r.pop_back(); }); },
+       [&](Files& f) { achievements(f, [](Rows& r) { r.pop_back(); }); },
        {"plusdata\\achidata.txt: has 95 rows after its title row; the game defines 96 "
         "achievements",
         "plusdata\\achidata.txt: 0 achievements of trigger class 9; one is earned by all the "

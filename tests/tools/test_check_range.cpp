@@ -12,7 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
+using jwtest::Rows;
 
 // The checker's lines about the range table of a folder holding only these bytes as it.
 std::vector<std::string> RangeLines(const std::string* bytes) {
@@ -37,14 +37,7 @@ Rows Good() {
   return rows;
 }
 
-std::string Table(const Rows& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
-    text += "\r\n";
-  }
-  return text;
-}
+using jwtest::Table;
 
 TEST(CheckRange, AGoodTablePasses) {
   const std::string bytes = Table(Good());

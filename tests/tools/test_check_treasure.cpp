@@ -14,16 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
-
-std::string Table(const Rows& rows) {
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
-    text += "\r\n";
-  }
-  return text;
-}
+using jwtest::Rows;
+using jwtest::Table;
 
 // The tables of a good folder, by game path under the folder.
 struct Tables {

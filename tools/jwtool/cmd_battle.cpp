@@ -21,6 +21,10 @@
 #include "scripts/stage_script.h"
 
 namespace jwtool {
+
+// cmd_battle_simulate.cpp
+int SimulateBattles(const Args& args);
+
 namespace {
 
 // The scenes of a battle without a screen: each call is a line of the battle's log.
@@ -195,14 +199,19 @@ int Play(const Args& args) {
 
 int RunBattle(const Args& args) {
   if (!args.empty() && args[0] == "play") return Play(args);
-  return Fail("usage: jwtool battle play DIR STAGE --seed N --commands FILE [--log FILE]");
+  if (!args.empty() && args[0] == "simulate") return SimulateBattles(args);
+  return Fail(
+      "usage: jwtool battle play DIR STAGE --seed N --commands FILE [--log FILE]\n"
+      "       jwtool battle simulate DIR STAGE --seed N [--runs R] [--party ids]");
 }
 
 }  // namespace
 
 JW_COMMAND("battle",
            "jwtool battle play DIR STAGE --seed N --commands FILE [--log FILE]   plays a battle "
-           "headless from a command file and prints its log and result",
+           "headless from a command file and prints its log and result; jwtool battle simulate "
+           "DIR STAGE --seed N [--runs R] [--party ids]   lets the computer fight both sides and "
+           "prints each run and the win rate",
            RunBattle);
 
 }  // namespace jwtool

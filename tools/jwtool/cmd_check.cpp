@@ -87,6 +87,7 @@ int RunCheck(const Args& args) {
   CheckLevels(folder, &report);
   CheckSequences(folder, &texts, &report);
   CheckStartScreens(folder, &texts, &report);
+  CheckCampaignPictures(folder, &report);
   CheckRange(folder, &report);
   CheckPortraits(folder, &report);
   CheckQuests(folder, &report);

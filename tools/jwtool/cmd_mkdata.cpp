@@ -90,13 +90,15 @@ int MkDataCommand(const Args& args) {
 
   std::string error;
   bool ok = MakeTables(data, &error) && MakeCharacters(data, &error) && MakeItems(data, &error) &&
-            MakeSkills(data, &error) && MakeStageGround(data, &error) && MakeLevels(data, &error) &&
+            MakeSkills(data, &error) && MakeStageGround(data, &error) &&
+            MakeFigures(data, &error) && MakeLevels(data, &error) &&
             MakeRange(data, &error) && MakeQuests(data, &error) && MakeAchievements(data, &error) &&
             MakeWorld(data, &error) && MakePictures(data, &error) && MakeSequences(data, &error) &&
             MakePortraits(data, &error) && MakeTalkPictures(data, &error) &&
-            MakeMenuPictures(data, &error) && MakeFonts(data, &error) &&
-            (!audio || MakeAudio(data, &error)) && PackFolders(data.stage, &error) &&
-            Install(data.stage, out, &error);
+            MakeMenuPictures(data, &error) && MakeWorldMapPictures(data, &error) &&
+            MakePopupPictures(data, &error) && MakeIconPictures(data, &error) &&
+            MakeFonts(data, &error) && (!audio || MakeAudio(data, &error)) &&
+            PackFolders(data.stage, &error) && Install(data.stage, out, &error);
   fs::remove_all(data.stage, ec);
   if (!ok) return Fail(error);
   std::printf("mkdata: %s built from %s\n", out.c_str(), data.source.c_str());

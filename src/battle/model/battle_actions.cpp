@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 
 #include "battle/battle_map.h"
 #include "battle/effect_table.h"
@@ -141,6 +142,17 @@ bool BattleModel::AreaHoldsTarget(int u, int k, int cell) const {
   return false;
 }
 
+void BattleModel::AimAt(int k, int cell) {
+  BattleUnit* unit = UsedUnit(state_.current);
+  if (!unit) return;
+  if (skills.SkillReach(k, &roster[unit->character]) > 0) {
+    Face(cell);
+  } else if (SkillRecord(k).targets & kTargetHostiles) {
+    const int h = NearestHostile(state_.current);
+    if (h >= 0) unit->facing = FacingTowards(unit->x, unit->y, units[h].x, units[h].y);
+  }
+}
+
 bool BattleModel::TargetCell(int cell) {
   const int u = state_.current;
   BattleUnit* unit = UsedUnit(u);
@@ -149,12 +161,7 @@ bool BattleModel::TargetCell(int cell) {
   const int t = UnitAt(cell);
   if (t == -1) return false;
   if (!AreaHoldsTarget(u, k, cell)) return false;
-  if (skills.SkillReach(k, &roster[unit->character]) > 0) {
-    Face(cell);
-  } else if (SkillRecord(k).targets & kTargetHostiles) {
-    const int h = NearestHostile(u);
-    if (h >= 0) unit->facing = FacingTowards(unit->x, unit->y, units[h].x, units[h].y);
-  }
+  AimAt(k, cell);
   state_.skillTarget = t;
   StartSkill(k, cell);
   return true;
@@ -171,6 +178,7 @@ void BattleModel::StartSkill(int k, int cell) {
   bool listed[kUnitSlots] = {};
   int n = 0;
   std::string names;
+  std::vector<SkillTargetNote> notes;
   for (int a : SkillArea(k, cell)) {
     const int t = UnitAt(a);
     if (t == -1 || listed[t] || n >= kActionTargets || !IsValidTarget(u, k, t)) continue;
@@ -179,6 +187,7 @@ void BattleModel::StartSkill(int k, int cell) {
     combatAction.targets[n].character = units[t].character;
     combatAction.targets[n].pushCell = -1;
     units[t].targetSlot = n++;
+    notes.push_back({t, units[t].side, units[t].group});
     names += " " + std::to_string(t);
   }
   Log("unit " + std::to_string(u) + " uses skill " + std::to_string(k) + " at " + Cell(cell) +
@@ -238,6 +247,7 @@ void BattleModel::StartSkill(int k, int cell) {
   unit->lastSkill = k;
   unit->doneThisPhase |= kDoneSkill;
   if (unit->side == kSideOurs) CountSkillUse(k);
+  if (hosts_.enemy) hosts_.enemy->SkillUsed(u, k, notes);
   state_.step = BattleStep::kFacing;
 }
 
@@ -254,9 +264,9 @@ int BattleModel::RemoveAndShare(const std::vector<int>& fallen, bool shareExperi
     damage.emplace_back();
     std::copy(std::begin(unit->damageBy), std::end(unit->damageBy), damage.back().begin());
   }
-  std::vector<char> all(fallen.size(), 1);
-  const int removed = RemoveDefeated(fallen.data(), reinterpret_cast<const bool*>(all.data()),
-                                     static_cast<int>(fallen.size()));
+  const std::unique_ptr<bool[]> all(new bool[fallen.size() + 1]);
+  std::fill(all.get(), all.get() + fallen.size(), true);
+  const int removed = RemoveDefeated(fallen.data(), all.get(), static_cast<int>(fallen.size()));
   if (characters.empty()) return removed;
   std::vector<ExpShareUnit> ours;
   for (int u = 0; u < kUnitSlots; ++u)

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kExhaustedVigour = 149;  // at most this: too tired to be deployed
+
 struct CommandName {
   const char* word;
   CommandKind kind;
@@ -122,7 +124,9 @@ bool BattleModel::Command(const BattleCommand& c) {
 bool BattleModel::Deploy(int character, int cell) {
   if (state_.stage == 0 || (state_.stage == kExpansionPrologue && Edition().plus)) return false;
   if (character < 0 || character >= kFirstStageCharacter || !roster[character].inUse) return false;
+  // Stationed, not on the map, and not exhausted.
   if (CityOf(character) == -1 || FindUnit(character) != -1 || cell < 0) return false;
+  if (attributes.Vigour(character) <= kExhaustedVigour) return false;
   if (std::find(std::begin(stagePositions.our), std::end(stagePositions.our), cell) ==
       std::end(stagePositions.our))
     return false;
@@ -234,6 +238,7 @@ bool BattleModel::PlayerCommand(const BattleCommand& c) {
         PostActionChecks();
         return true;
       case CommandKind::kUndo:
+      case CommandKind::kCancel:  // the right click over the map
         if (action != kStateMoved || state_.undoCell < 0) return false;
         UndoMove();
         return true;
@@ -299,6 +304,7 @@ bool BattleModel::ComputerSkill(int skill, int cell) {
   if (moveStores.skillReach[cell] != 1 || !AreaHoldsTarget(u, skill, cell)) return false;
   state_.chosenSkill = skill;
   state_.step = BattleStep::kTargeting;
+  AimAt(skill, cell);
   state_.skillTarget = UnitAt(cell);
   Present(PresentKind::kSkillName, u, skill, 500, SkillRecord(skill).name);
   StartSkill(skill, cell);
@@ -323,8 +329,8 @@ bool BattleModel::InsideSpecialRectangle(int character, int p, int q) const {
   const int x2 = CellX(battleMap, b), y2 = CellY(battleMap, b);
   for (int u = 0; u < kUnitSlots; ++u) {
     const BattleUnit* unit = UsedUnit(u);
-    if (!unit || unit->side != kSideOurs) continue;
-    if (character != -1 && unit->character != character) continue;
+    if (!unit || (character == -1 ? unit->side != kSideOurs : unit->character != character))
+      continue;
     const int x = unit->x, y = unit->y;
     if ((x1 <= x && x <= x2 && y1 <= y && y <= y2) || (x2 <= x && x <= x1 && y2 <= y && y <= y1))
       return true;

@@ -124,12 +124,11 @@ class BattlePresenter {
 };
 
 // The presenter of a battle without a screen: returns at once, or, timed, after sleeping the
-// request's duration (which the headless clock passes at once). Counts what it was asked.
+// request's duration (which the headless clock passes at once). Adds up the durations.
 class HeadlessPresenter : public BattlePresenter {
  public:
   explicit HeadlessPresenter(bool timed = false) : timed_(timed) {}
   void Present(const PresentRequest& request) override;
-  int requests = 0;
   int64_t presentedMs = 0;
 
  private:
@@ -142,10 +141,19 @@ class BattleModel;
 // ours). It gives the model the same commands a player would (ComputerWalk, ComputerLeap,
 // ComputerSkill, ComputerFace) and returns true when it started something; false ends the
 // unit's action.
+// A unit of a skill's target list as it was listed (its side and group stay known when the
+// skill removed it).
+struct SkillTargetNote {
+  int unit = -1, side = 0, group = 0;
+};
 class EnemyBehaviour {
  public:
   virtual ~EnemyBehaviour() = default;
   virtual bool Decide(BattleModel& battle, int unit) = 0;
+  // A skill of any side ended with its user standing: the computer's units it woke wake up (a
+  // behaviour without waiting units has nothing to do).
+  virtual void SkillUsed(int /*user*/, int /*skill*/,
+                         const std::vector<SkillTargetNote>& /*targets*/) {}
 };
 
 // How a battle ended.
@@ -196,7 +204,7 @@ class BattleModel : public BattleControl, public UnitWorld {
   uint64_t StateHash() const;
   // Whether the current unit waits for the player.
   bool AwaitsPlayer() const;
-  // "won turns 3 hash 0123..." (or lost, no result, left).
+  // "result won turns 3 hash 0123456789abcdef" (or lost, no result, left, running).
   std::string ResultLine() const;
 
   // ---- the computer's commands (EnemyBehaviour)
@@ -272,6 +280,9 @@ class BattleModel : public BattleControl, public UnitWorld {
   void Arrive(int cell, int rest, bool leaped);
   bool ChooseSkill(int slot);
   bool TargetCell(int cell);
+  // The current unit turns to aim skill k at the cell: toward it for a skill that reaches
+  // beyond the user's cell, else toward its nearest hostile for an attack.
+  void AimAt(int k, int cell);
   // Whether skill k of unit u aimed at the cell would affect anybody.
   bool AreaHoldsTarget(int u, int k, int cell) const;
   void StartSkill(int skill, int cell);
@@ -303,8 +314,8 @@ class BattleModel : public BattleControl, public UnitWorld {
   bool loadChosen_ = false;
   bool quit_ = false;
   int music_ = 0;
+  int decidingUnit_ = -1, decisions_ = 0;  // the computer's decisions for one action
   TreasureBoxes boxes_;
   GainedItems gained_;
   std::vector<std::string> log_;
-  std::vector<int> levelled_;
 };

@@ -1,9 +1,9 @@
 // The phases of a battle: who acts next, selecting a unit, the phase change and its banner, the
 // side reset, the victory and defeat checks, the end-phase sweep and the computer's step.
 #include <algorithm>
-#include <cstdlib>
 
 #include "battle/battle_map.h"
+#include "battle/enemy/behaviour.h"
 #include "battle/model/battle_model.h"
 #include "battle/movement.h"
 #include "battle/reach.h"
@@ -17,6 +17,7 @@ namespace {
 constexpr int kOurBannerSound = 10, kEnemyBannerSound = 11;
 constexpr int kComputerWait = 120, kComputerFacingWait = 50;
 constexpr int kEndOfActionTrigger = 0;
+constexpr int kMostDecisions = 32;  // of one unit's action
 
 }  // namespace
 
@@ -44,19 +45,7 @@ int BattleModel::NextActor(int after) const {
 }
 
 int BattleModel::NearestHostile(int a) const {
-  const BattleUnit* unit = UsedUnit(a);
-  if (!unit) return -1;
-  int best = -1, bestDistance = 0;
-  for (int v = 0; v < kUnitSlots; ++v) {
-    const BattleUnit* other = UsedUnit(v);
-    if (!other || !other->present || !IsHostile(a, v) || CarriesBuffer(v, kCodeStealth)) continue;
-    const int d = std::abs(other->x - unit->x) + std::abs(other->y - unit->y);
-    if (best == -1 || d < bestDistance) {
-      best = v;
-      bestDistance = d;
-    }
-  }
-  return best;
+  return ::NearestHostile(a);
 }
 
 void BattleModel::SelectUnit(int u) {
@@ -209,7 +198,16 @@ void BattleModel::ComputerStep() {
   }
   Present(PresentKind::kWait, u, 0,
           state_.step == BattleStep::kFacing ? kComputerFacingWait : kComputerWait);
-  if (hosts_.enemy && hosts_.enemy->Decide(*this, u)) return;
+  if (u != decidingUnit_) {
+    decidingUnit_ = u;
+    decisions_ = 0;
+  }
+  // A unit acts in a few decisions (a move, a skill, a turn); one that keeps deciding without
+  // end is stopped, so a faulty behaviour cannot hold the battle.
+  if (hosts_.enemy && ++decisions_ <= kMostDecisions && hosts_.enemy->Decide(*this, u)) return;
+  if (decisions_ > kMostDecisions)
+    Log("unit " + std::to_string(u) + " keeps deciding: its action ends");
+  decidingUnit_ = -1;
   EndAction(u);
   PostActionChecks();
 }

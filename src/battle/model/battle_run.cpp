@@ -48,7 +48,6 @@ uint64_t Mix(uint64_t h, const void* data, size_t size) {
 }  // namespace
 
 void HeadlessPresenter::Present(const PresentRequest& request) {
-  ++requests;
   presentedMs += request.ms;
   if (timed_ && request.ms > 0) plat::Sleep(static_cast<uint32_t>(request.ms));
 }

@@ -95,6 +95,8 @@ void CheckSkills(const GameFolder& folder, std::vector<DrawnText>* texts, CheckR
 void CheckSequences(const GameFolder& folder, std::vector<DrawnText>* texts, CheckReport* report);
 // The pictures of the start menu, the slot screen and the loading screen, and the tips; adds
 // the tips to the drawn texts.
+// The pictures of the world map, the popup windows and the campaign's shared icon sets.
+void CheckCampaignPictures(const GameFolder& folder, CheckReport* report);
 void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
                        CheckReport* report);
 // Whether a file of the game folder can be opened, on disk or in its folder's package.

@@ -78,6 +78,20 @@ bool MakeQuests(MkData& data, std::string* error);
 bool MakeAchievements(MkData& data, std::string* error);
 // The node table and the distance table of the world map from world.txt (mkdata_world.cpp).
 bool MakeWorld(MkData& data, std::string* error);
+// The world map's pictures, from world.txt (campaign/mkdata_worldmap.cpp).
+bool MakeWorldMapPictures(MkData& data, std::string* error);
+// The system window and the popup windows (campaign/mkdata_popups.cpp).
+bool MakePopupPictures(MkData& data, std::string* error);
+// The campaign's icon sets and common pictures (campaign/mkdata_icons.cpp).
+bool MakeIconPictures(MkData& data, std::string* error);
+
+// The figure sprites "man\man%.3d" of the figures the characters and stage characters use
+// (battle/mkdata_figures.cpp); the figure of a character by its class and body kind; the
+// frames per facing of the six actions and the leap's take-off frames, alike for all figures.
+bool MakeFigures(MkData& data, std::string* error);
+int CharacterFigure(int characterClass, int body);
+inline constexpr int kFigureFrameCounts[6] = {4, 6, 6, 6, 6, 6};
+inline constexpr int kFigureTakeoffFrames = 2;
 
 // Whether a game file must stay a loose file on disk: music and effect sounds are read from
 // disk only, and so are files of the game folder itself.

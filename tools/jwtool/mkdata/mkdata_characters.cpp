@@ -83,7 +83,8 @@ std::string ManDataRow(const Character& c) {
   std::vector<std::string> cells(68, "0");
   cells[0] = std::to_string(c.number);
   cells[1] = c.name;
-  cells[2] = cells[3] = std::to_string(c.number);  // figure and head portrait
+  cells[2] = std::to_string(CharacterFigure(c.cls, c.body));
+  cells[3] = std::to_string(c.number);  // the head portrait
   cells[4] = std::to_string(c.body);
   cells[6] = std::to_string(c.sect);
   cells[7] = std::to_string(c.element);

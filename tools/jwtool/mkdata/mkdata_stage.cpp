@@ -17,8 +17,7 @@ constexpr int kColumns = 16, kRows = 16, kUsable = 14;
 constexpr int kPiece = 256, kPiecesX = 7, kPiecesY = 4;
 constexpr int kOriginX = 800, kOriginY = 120;  // grid origin in the map picture
 
-// Frames per facing of the six actions: stand, walk, leap, three attacks.
-constexpr int kFrames[6] = {4, 6, 6, 6, 6, 6};
+constexpr const int* kFrames = kFigureFrameCounts;
 constexpr int kDelays[6] = {150, 90, 80, 70, 70, 70};
 
 std::string PicData() {
@@ -26,7 +25,8 @@ std::string PicData() {
   for (int a = 0; a < 6; ++a) t += "\tdirs\tdelay0\tdelay1\tdelay2\tcount0\tcount1\tcount2";
   t += "\r\n";
   for (int f = 0; f < kFigureCount; ++f) {
-    t += "fig" + std::to_string(f) + "\t2\t2\t2";
+    t += "fig" + std::to_string(f);
+    for (int w = 0; w < 3; ++w) t += "\t" + std::to_string(kFigureTakeoffFrames);
     for (int a = 0; a < 6; ++a) {
       t += "\t8";
       for (int w = 0; w < 3; ++w) t += "\t" + std::to_string(kDelays[a]);

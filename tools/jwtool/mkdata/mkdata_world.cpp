@@ -8,23 +8,13 @@
 
 #include "campaign/world.h"
 #include "jwtool/big5.h"
+#include "jwtool/mkdata/campaign/world_source.h"
 #include "jwtool/mkdata/mkdata.h"
 
 namespace jwtool {
 namespace {
 
 constexpr int kLongestRoad = 999;
-
-struct WorldNode {
-  bool defined = false;
-  std::string name;
-  int places = 0, x = 0, y = 0;
-};
-
-struct World {
-  std::array<WorldNode, kMapNodes> nodes;
-  std::array<std::array<int, kMapNodes>, kMapNodes> distance{};
-};
 
 bool ParseNode(const std::vector<std::string>& cells, World* world, std::string* why) {
   int n, places, x, y;
@@ -65,6 +55,8 @@ bool ParseRoad(const std::vector<std::string>& cells, World* world, std::string*
   return true;
 }
 
+}  // namespace
+
 bool ReadWorld(const fs::path& path, World* world, std::string* error) {
   TsvRows rows;
   if (!ReadTsv(path, &rows, error)) return false;
@@ -87,8 +79,6 @@ bool ReadWorld(const fs::path& path, World* world, std::string* error) {
     }
   return true;
 }
-
-}  // namespace
 
 bool MakeWorld(MkData& data, std::string* error) {
   World world;

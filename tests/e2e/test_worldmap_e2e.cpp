@@ -1,0 +1,99 @@
+// The world map played on the real program in headless mode: its screens as a player sees
+// them, a day that passes in 15 seconds into the top bar and the save, the system window's
+// end, and a save loaded from the start menu that opens the map again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// From the start menu to the world map of a new game in the first slot, the map's loading
+// screen waited out; Home centres the view on the protagonist's city.
+constexpr const char* kToMap =
+    "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
+    "key Enter\nwait 50\nkey Enter\nwait 50\nkey Enter\nwait 1100\nkey Home\nwait 50\n";
+constexpr const char* kSystemEnd = "key Esc\nwait 50\nclick 560 528\nwait 100\n";
+
+struct Map {
+  jwtest::TempDir dir;
+  Map() { jwtest::LinkGameData(dir / "game"); }
+  jwtest::RunResult Play(const std::string& script) {
+    jwtest::WriteFile(dir / "input.txt", script);
+    return jwtest::Run("cd " + jwtest::Quote(dir.str()) +
+                       " && XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " +
+                       jwtest::Quote(JW_GAME) + " --headless --data " +
+                       jwtest::Quote((dir / "game").string()) + " --script input.txt");
+  }
+  uint16_t Pixel(const std::string& shot, int x, int y) {
+    jwtest::Picture p;
+    if (!jwtest::ReadPng(dir / shot, p)) return 0xFFFF;
+    return p.Pixel555(x, y);
+  }
+  std::string Dump() {
+    return jwtest::Run(jwtest::Quote(JW_TOOL) + " save dump " +
+                       jwtest::Quote((dir / "game/save/jadeway00.sav").string()))
+        .out;
+  }
+};
+
+// Points where each screen shows its own: the top bar's jade between its date field and the
+// first store button, the system window's heading band, the overview's frame, and the start
+// menu's paper.
+constexpr int kBarX = 335, kBarY = 20;
+constexpr uint16_t kBarJade = 0x0D69;
+constexpr int kSystemBandX = 400, kSystemBandY = 290;
+constexpr int kOverviewFrameX = 56, kOverviewFrameY = 80;
+constexpr uint16_t kStartMenuPaper = 0x7BBA;
+
+TEST(WorldMapE2E, ScreensAPlayerSees) {
+  Map map;
+  auto run = map.Play(std::string(kToMap) +
+                      "shot map.png\nkey Esc\nwait 50\nshot system.png\nclick 560 499\n"
+                      "wait 50\nshot returned.png\nkey M\nwait 50\nshot overview.png\n"
+                      "key Esc\nwait 50\nshot closed.png\n" +
+                      kSystemEnd);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(map.Pixel("map.png", kBarX, kBarY), kBarJade);
+  const uint16_t land = map.Pixel("map.png", kSystemBandX, kSystemBandY);
+  EXPECT_NE(map.Pixel("system.png", kSystemBandX, kSystemBandY), land);
+  EXPECT_EQ(map.Pixel("returned.png", kSystemBandX, kSystemBandY), land);
+  EXPECT_NE(map.Pixel("overview.png", kOverviewFrameX, kOverviewFrameY),
+            map.Pixel("closed.png", kOverviewFrameX, kOverviewFrameY));
+  EXPECT_EQ(map.Pixel("closed.png", kBarX, kBarY), kBarJade);
+}
+
+TEST(WorldMapE2E, FifteenSecondsMakeADayThatIsSaved) {
+  Map map;
+  auto run = map.Play(std::string(kToMap) + "shot day0.png\nwait 15100\nshot day1.png\n" +
+                      kSystemEnd + "shot menu.png\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  // The day of the season in the top bar: "1", then "2".
+  jwtest::Picture before, after;
+  ASSERT_TRUE(jwtest::ReadPng(map.dir / "day0.png", before));
+  ASSERT_TRUE(jwtest::ReadPng(map.dir / "day1.png", after));
+  int changed = 0;
+  for (int y = 6; y < 22; ++y)
+    for (int x = 154; x < 172; ++x) changed += before.Pixel555(x, y) != after.Pixel555(x, y);
+  EXPECT_GT(changed, 0);
+  EXPECT_NE(map.Dump().find("day: 1 "), std::string::npos) << map.Dump();
+  EXPECT_EQ(map.Pixel("menu.png", 1000, 10), kStartMenuPaper);
+}
+
+TEST(WorldMapE2E, ASavedGameLoadsFromTheStartMenuIntoTheMap) {
+  Map map;
+  auto run = map.Play(std::string(kToMap) + kSystemEnd);
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_TRUE(fs::exists(map.dir / "game/save/jadeway00.sav"));
+  run = map.Play(
+      "wait 100\nclick 500 489\nwait 50\nclick 500 237\nclick 435 528\nwait 1100\n"
+      "shot loaded.png\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(map.Pixel("loaded.png", kBarX, kBarY), kBarJade);
+}
+
+}  // namespace
