@@ -113,6 +113,7 @@ class WorldMapScreen {
   DayClock clock_{&day_host_};
   Button system_buttons_[4];
   bool leave_ = false;
+  int tab_node_ = kMapNodes - 1;  // the battle node Tab showed last
 };
 
 void WorldMapScreen::LoadPictures() {
@@ -276,6 +277,17 @@ void WorldMapScreen::HandleKeys(uint32_t now) {
       for (int member : gameState.city_members[c])
         if (member == 0) centre_on_node(c);
     present.full_redraw = true;
+  }
+  if (KeyPressed(plat::VK_TAB)) {
+    // From battle to battle: the next node after the last one shown that offers one.
+    for (int k = 1; k <= kMapNodes; ++k) {
+      const int n = (tab_node_ + k) % kMapNodes;
+      if (gameState.node_battles[n].stage < 0) continue;
+      tab_node_ = n;
+      centre_on_node(n);
+      present.full_redraw = true;
+      break;
+    }
   }
   if (KeyPressed('M')) RunOverview();
   if (KeyPressed(plat::VK_ESCAPE)) RunSystem();
