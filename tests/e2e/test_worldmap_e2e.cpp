@@ -67,6 +67,21 @@ TEST(WorldMapE2E, ScreensAPlayerSees) {
   EXPECT_EQ(map.Pixel("closed.png", kBarX, kBarY), kBarJade);
 }
 
+// The system window's load opens the slot screen; cancelling it comes back to the map.
+TEST(WorldMapE2E, ACancelledLoadReturnsToTheMap) {
+  Map map;
+  auto run = map.Play(std::string(kToMap) +
+                      "key Esc\nwait 50\nclick 560 469\nwait 100\nshot slots.png\n"
+                      "click 585 528\nwait 100\nshot back.png\n" +
+                      kSystemEnd);
+  ASSERT_EQ(run.status, 0) << run.out;
+  // The slot screen's heading band in the colour of a load, over the frozen map.
+  EXPECT_EQ(map.Pixel("slots.png", 248, 200), 0x4CE5);
+  EXPECT_EQ(map.Pixel("slots.png", kBarX, kBarY), kBarJade);
+  EXPECT_EQ(map.Pixel("back.png", kBarX, kBarY), kBarJade);
+  EXPECT_TRUE(fs::exists(map.dir / "game/save/jadeway00.sav"));
+}
+
 TEST(WorldMapE2E, FifteenSecondsMakeADayThatIsSaved) {
   Map map;
   auto run = map.Play(std::string(kToMap) + "shot day0.png\nwait 15100\nshot day1.png\n" +
