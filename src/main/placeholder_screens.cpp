@@ -95,11 +95,3 @@ int PrepareBattle(int, int) {
   leave_game();
   return 0;
 }
-
-// Battle: won (Enter), or the game ends (Q, or a close request).
-void RunBattle(int stage) {
-  flow.leave_campaign = false;
-  int choice = RunPlaceholder(stage == 0 ? 0x5000 : 0x6000, {stage == 0 ? 112 : 113, 114},
-                              {{plat::VK_RETURN, 0, "Enter"}, {'Q', 1, "Q"}});
-  if (choice == 1 || choice == kClosed) leave_game();
-}

@@ -28,7 +28,7 @@ constexpr Look kStartMenu{1000, 10, 0x7BBA};
 constexpr Look kSlotNew{248, 200, 0x1E2D};
 constexpr Look kSlotLoad{248, 200, 0x4CE5};
 constexpr Look kDeployment{1000, 10, 0x4000};
-constexpr Look kPrologue{1000, 10, 0x5000};
+constexpr Look kPrologue{600, 700, 0x1863};  // the battle screen's lower bar
 constexpr Look kWorldMap{335, 20, 0x0D69};
 
 // The world map's system window and its end.
@@ -49,7 +49,7 @@ struct Game {
     jwtest::WriteFile(dir / "input.txt", script_text);
     return "XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " + jwtest::Quote(JW_GAME) +
            " --headless --data " + jwtest::Quote((dir / "game").string()) + " --script " +
-           jwtest::Quote((dir / "input.txt").string()) + extra;
+           jwtest::Quote((dir / "input.txt").string()) + " --seed 1" + extra;
   }
   jwtest::RunResult Play(const std::string& script_text) {
     return jwtest::Run("cd " + jwtest::Quote(dir.str()) + " && " + Command(script_text));
@@ -76,6 +76,12 @@ struct Game {
 // cut it short.
 constexpr const char* kTitleRuns = "wait 31000\n";
 
+// The prologue won by clicks on the battle screen, up to the world map.
+std::string PrologueToMap() {
+  return jwtest::ReadFile(std::filesystem::path(JW_SOURCE_DIR) / "tests/e2e/battle_scripts" /
+                          "prologue_win.txt");
+}
+
 TEST(Flow, WalksStartMenuNewGamePrologueWorldMapAndBack) {
   Game game;
   auto run =
@@ -87,8 +93,9 @@ TEST(Flow, WalksStartMenuNewGamePrologueWorldMapAndBack) {
                 "key Space\nwait 50\nshot still_title.png\n" +
                 kTitleRuns +
                 "shot deploy.png\n"
-                "key Enter\nwait 50\nshot prologue.png\n"
-                "key Enter\nwait 1100\nshot map.png\n"
+                "key Enter\nwait 500\nshot prologue.png\n" +
+                PrologueToMap() +
+                "wait 1100\nshot map.png\n"
                 "move 600 400\nwait 50\nshot map_again.png\n" +
                 kSystemEnd +
                 "wait 50\nshot back.png\n"
@@ -113,8 +120,6 @@ constexpr const char* kToTitle =
     "wait 50\n";
 constexpr const char* kTitleToDeployment = "key Enter\nwait 50\n";
 constexpr const char* kDeploymentToPrologue = "key Enter\nwait 50\n";
-// The world map opens after its loading screen of a second.
-constexpr const char* kPrologueToMap = "key Enter\nwait 1100\n";
 
 // A close request of the window on each screen: the start menu, the slot screen, the title,
 // the deployment and the battle end the game; the world map saves and goes back to the start
@@ -139,8 +144,8 @@ TEST(Flow, CloseRequestOnEachScreen) {
   // On the world map the close is the system window's end: both save and leave.
   for (bool close : {true, false}) {
     Game game;
-    auto run = game.Play(prologue + kPrologueToMap + (close ? "close\n" : kSystemEnd) +
-                         "wait 100\nshot after.png\n");
+    auto run = game.Play(prologue + PrologueToMap() + "wait 1100\n" +
+                         (close ? "close\n" : kSystemEnd) + "wait 100\nshot after.png\n");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(game.ShotColour("after.png", kStartMenu), kStartMenu.colour) << close;
     EXPECT_TRUE(std::filesystem::exists(game.dir / "game/save/jadeway00.sav")) << close;
@@ -210,7 +215,7 @@ TEST(Flow, StartMenuKeys) {
 TEST(Flow, SlotScreenKeys) {
   Game game;
   const std::string to_map =
-      std::string(kTitleToDeployment) + kDeploymentToPrologue + kPrologueToMap;
+      std::string(kTitleToDeployment) + kDeploymentToPrologue + PrologueToMap();
   auto run = game.Play(
       "wait 100\nclick 500 455\nwait 50\nkey Esc\nwait 50\nshot back.png\n"
       "click 500 455\nwait 50\nkey 3\nkey Enter\nwait 50\n" +
@@ -312,7 +317,7 @@ TEST(Flow, ReadOnlyGameFolderKeepsThePlayersFilesInTheUsersFolders) {
   const std::string env = "XDG_DATA_HOME=" + jwtest::Quote((game.dir / "data").string()) +
                           " XDG_CACHE_HOME=" + jwtest::Quote((game.dir / "cache").string()) + " ";
   const std::string to_map =
-      std::string(kToTitle) + kTitleToDeployment + kDeploymentToPrologue + kPrologueToMap;
+      std::string(kToTitle) + kTitleToDeployment + kDeploymentToPrologue + PrologueToMap();
   // Every file below the game folder, to see that the runs add nothing there.
   auto listing = [&] {
     std::vector<std::string> names;

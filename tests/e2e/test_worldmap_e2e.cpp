@@ -12,11 +12,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// From the start menu to the world map of a new game in the first slot, the map's loading
+// From the start menu to the world map of a new game in the first slot: the title skipped, the
+// prologue won by clicks on the battle screen (the game runs with --seed 1), the map's loading
 // screen waited out; Home centres the view on the protagonist's city.
-constexpr const char* kToMap =
-    "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
-    "key Enter\nwait 50\nkey Enter\nwait 50\nkey Enter\nwait 1100\nkey Home\nwait 50\n";
+std::string ToMap() {
+  return "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
+         "key Enter\nwait 50\nkey Enter\nwait 50\n" +
+         jwtest::ReadFile(fs::path(JW_SOURCE_DIR) / "tests/e2e/battle_scripts/prologue_win.txt") +
+         "wait 1100\nkey Home\nwait 50\n";
+}
 constexpr const char* kSystemEnd = "key Esc\nwait 50\nclick 560 528\nwait 100\n";
 
 struct Map {
@@ -27,7 +31,7 @@ struct Map {
     return jwtest::Run("cd " + jwtest::Quote(dir.str()) +
                        " && XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " +
                        jwtest::Quote(JW_GAME) + " --headless --data " +
-                       jwtest::Quote((dir / "game").string()) + " --script input.txt");
+                       jwtest::Quote((dir / "game").string()) + " --seed 1 --script input.txt");
   }
   uint16_t Pixel(const std::string& shot, int x, int y) {
     jwtest::Picture p;
@@ -52,7 +56,7 @@ constexpr uint16_t kStartMenuPaper = 0x7BBA;
 
 TEST(WorldMapE2E, ScreensAPlayerSees) {
   Map map;
-  auto run = map.Play(std::string(kToMap) +
+  auto run = map.Play(ToMap() +
                       "shot map.png\nkey Esc\nwait 50\nshot system.png\nclick 560 499\n"
                       "wait 50\nshot returned.png\nkey M\nwait 50\nshot overview.png\n"
                       "key Esc\nwait 50\nshot closed.png\n" +
@@ -108,8 +112,8 @@ TEST(WorldMapE2E, ACancelledLoadReturnsToTheMap) {
 
 TEST(WorldMapE2E, FifteenSecondsMakeADayThatIsSaved) {
   Map map;
-  auto run = map.Play(std::string(kToMap) + "shot day0.png\nwait 15100\nshot day1.png\n" +
-                      kSystemEnd + "shot menu.png\n");
+  auto run = map.Play(ToMap() + "shot day0.png\nwait 15100\nshot day1.png\n" + kSystemEnd +
+                      "shot menu.png\n");
   ASSERT_EQ(run.status, 0) << run.out;
   // The day of the season in the top bar: "1", then "2".
   jwtest::Picture before, after;
@@ -125,7 +129,7 @@ TEST(WorldMapE2E, FifteenSecondsMakeADayThatIsSaved) {
 
 TEST(WorldMapE2E, ASavedGameLoadsFromTheStartMenuIntoTheMap) {
   Map map;
-  auto run = map.Play(std::string(kToMap) + kSystemEnd);
+  auto run = map.Play(ToMap() + kSystemEnd);
   ASSERT_EQ(run.status, 0) << run.out;
   ASSERT_TRUE(fs::exists(map.dir / "game/save/jadeway00.sav"));
   run = map.Play(

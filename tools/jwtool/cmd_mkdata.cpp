@@ -91,7 +91,8 @@ int MkDataCommand(const Args& args) {
   std::string error;
   bool ok = MakeTables(data, &error) && MakeCharacters(data, &error) && MakeItems(data, &error) &&
             MakeSkills(data, &error) && MakeStageGround(data, &error) &&
-            MakeFigures(data, &error) && MakeLevels(data, &error) &&
+            MakeFigures(data, &error) && MakeBattleInterface(data, &error) &&
+            MakeEffectPictures(data, &error) && MakeLevels(data, &error) &&
             MakeRange(data, &error) && MakeQuests(data, &error) && MakeAchievements(data, &error) &&
             MakeWorld(data, &error) && MakePictures(data, &error) && MakeSequences(data, &error) &&
             MakePortraits(data, &error) && MakeTalkPictures(data, &error) &&

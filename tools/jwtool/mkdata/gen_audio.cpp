@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "a_lib/wave.h"
+#include "jwtool/mkdata/mkdata_draw.h"
 
 namespace jwtool {
 namespace {
@@ -21,23 +22,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kEffectRate = 22050;
 constexpr int kMusicRate = 44100;
-
-// A small generator of our own, so that the data set is the same everywhere.
-class Rng {
- public:
-  explicit Rng(uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {}
-  uint32_t Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return state_;
-  }
-  double Unit() { return (Next() >> 8) * (1.0 / 16777216.0); }  // [0, 1)
-  double Range(double low, double high) { return low + (high - low) * Unit(); }
-  int Int(int n) { return static_cast<int>(Unit() * n); }
-  double Noise() { return 2.0 * Unit() - 1.0; }
-
- private:
-  uint32_t state_;
-};
 
 double Midi(double note) {
   return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);

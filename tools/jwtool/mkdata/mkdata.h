@@ -92,6 +92,10 @@ bool MakeFigures(MkData& data, std::string* error);
 int CharacterFigure(int characterClass, int body);
 inline constexpr int kFigureFrameCounts[6] = {4, 6, 6, 6, 6, 6};
 inline constexpr int kFigureTakeoffFrames = 2;
+// The battle interface pictures (battle/mkdata_battle_interface.cpp) and the skill effect
+// pictures (battle/mkdata_effects.cpp).
+bool MakeBattleInterface(MkData& data, std::string* error);
+bool MakeEffectPictures(MkData& data, std::string* error);
 
 // Whether a game file must stay a loose file on disk: music and effect sounds are read from
 // disk only, and so are files of the game folder itself.

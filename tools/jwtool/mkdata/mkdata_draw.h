@@ -8,6 +8,25 @@
 
 namespace jwtool {
 
+// A small random generator of our own, so that the data set (pictures and sounds) is the same
+// everywhere.
+class Rng {
+ public:
+  explicit Rng(uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {}
+  uint32_t Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_;
+  }
+  double Unit() { return (Next() >> 8) * (1.0 / 16777216.0); }  // [0, 1)
+  float Fraction() { return static_cast<float>(Unit()); }  // [0, 1)
+  double Range(double low, double high) { return low + (high - low) * Unit(); }
+  int Int(int n) { return static_cast<int>(Unit() * n); }
+  double Noise() { return 2.0 * Unit() - 1.0; }
+
+ private:
+  uint32_t state_;
+};
+
 struct Point {
   float x, y;
 };

@@ -70,12 +70,14 @@ std::string MapText() {
                   std::to_string(kPiece * kPiecesY) + "\r\n";
   t += "MapGridSize\t" + std::to_string(kColumns) + "\t" + std::to_string(kRows) + "\r\n";
   t += "MapUseSize\t" + std::to_string(kUsable) + "\t" + std::to_string(kUsable) + "\r\n";
-  t += "MapStart\t" + std::to_string(kOriginX) + "\t" + std::to_string(kOriginY) + "\r\n";
+  // The camera shows the focus cell at the screen centre shifted by MapStart: the grid starts
+  // at 0, 0 and the pieces lie where the grid's origin falls in the drawn picture.
+  t += "MapStart\t0\t0\r\n";
   t += "MapLimitMin\t0\t0\r\nMapLimitMax\t" + std::to_string(kUsable) + "\t" +
        std::to_string(kUsable) + "\r\nMapAlpha\t0\r\nMapCutSize\t256\t256\r\n";
   for (int i = 0; i < kPiecesX * kPiecesY; ++i)
-    t += "MapPic\t" + std::to_string(i) + "\t" + std::to_string(i % kPiecesX * kPiece) + "\t" +
-         std::to_string(i / kPiecesX * kPiece) + "\r\n";
+    t += "MapPic\t" + std::to_string(i) + "\t" + std::to_string(i % kPiecesX * kPiece - kOriginX) +
+         "\t" + std::to_string(i / kPiecesX * kPiece - kOriginY) + "\r\n";
   return t;
 }
 
