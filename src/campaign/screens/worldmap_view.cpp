@@ -99,6 +99,7 @@ class WorldMapScreen {
   void HandlePointer();
   void HandleKeys(uint32_t now);
   void RunOverview();
+  void RunQuestLog();
   void RunSystem();
   // The character whose token lies under the pointer, -1 none.
   int CharacterAt(int x, int y) const;
@@ -114,6 +115,7 @@ class WorldMapScreen {
   DayClock clock_{&day_host_};
   Button system_buttons_[4];
   bool leave_ = false;
+  int tab_node_ = kMapNodes - 1;  // the battle node Tab showed last
 };
 
 void WorldMapScreen::LoadPictures() {
@@ -279,7 +281,19 @@ void WorldMapScreen::HandleKeys(uint32_t now) {
         if (member == 0) centre_on_node(c);
     present.full_redraw = true;
   }
+  if (KeyPressed(plat::VK_TAB)) {
+    // From battle to battle: the next node after the last one shown that offers one.
+    for (int k = 1; k <= kMapNodes; ++k) {
+      const int n = (tab_node_ + k) % kMapNodes;
+      if (gameState.node_battles[n].stage < 0) continue;
+      tab_node_ = n;
+      centre_on_node(n);
+      present.full_redraw = true;
+      break;
+    }
+  }
   if (KeyPressed('M')) RunOverview();
+  if (KeyPressed('Q')) RunQuestLog();
   if (KeyPressed(plat::VK_ESCAPE)) RunSystem();
 }
 
@@ -368,6 +382,31 @@ void WorldMapScreen::RunOverview() {
     if (input.left == kButtonHeld &&
         HeldFrame(&pics_.overview, 13, kOverviewCloseX, kOverviewCloseY))
       PutFrame(&pics_.overview, 13, kOverviewCloseX, kOverviewCloseY);
+    Present(&cursor_set, present.cursor_frame);
+    plat::Sleep(10);
+  }
+  FlushInput();
+  present.full_redraw = true;
+}
+
+// The battles on offer over the map: a click on a row centres the map on its node.
+void WorldMapScreen::RunQuestLog() {
+  const std::vector<int> nodes = QuestLogNodes();
+  FlushInput();
+  KeyPressed(plat::VK_ESCAPE);
+  KeyPressed('Q');
+  for (;;) {
+    PollInput();
+    if (input.close_requested || KeyPressed(plat::VK_ESCAPE) || KeyPressed('Q')) break;
+    if (input.left == kButtonReleased) {
+      const int node = QuestLogNodeAt(nodes, input.mouse_x, input.mouse_y);
+      if (node >= 0) centre_on_node(node);
+      break;
+    }
+    model_.AdvanceBlink(Elapsed());
+    present.full_redraw = true;
+    DrawMap();
+    DrawQuestLog(nodes, &pics_.overview, model_.blink);
     Present(&cursor_set, present.cursor_frame);
     plat::Sleep(10);
   }
