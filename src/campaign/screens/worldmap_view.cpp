@@ -322,7 +322,11 @@ void WorldMapScreen::HandlePointer() {
     const bool system = ReleasedOnButton(&pics_.bar, &system_buttons_[3]);
     ReleaseLatch();
     if (party) {
+      // The time spent on the party screen is caught up; the day does not advance.
+      const uint32_t opened = Elapsed();
       RunPartyScreen(-1, kPartyMapMode);
+      clock_.CatchUp(Elapsed() - opened);
+      clock_.Start(Elapsed());
       present.full_redraw = true;
     }
     if (overview) RunOverview();
