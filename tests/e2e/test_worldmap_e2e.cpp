@@ -74,7 +74,7 @@ TEST(WorldMapE2E, ScreensAPlayerSees) {
 // Tab and a click on the quest log's row both centre the map on the battle on offer.
 TEST(WorldMapE2E, TabAndTheQuestLogCentreOnTheBattle) {
   Map map;
-  auto run = map.Play(std::string(kToMap) +
+  auto run = map.Play(ToMap() +
                       "key Tab\nwait 50\nshot tab.png\nkey Home\nwait 50\nshot home.png\n"
                       "key Q\nwait 50\nclick 500 100\nwait 50\nshot log.png\n" +
                       kSystemEnd);
@@ -98,7 +98,7 @@ TEST(WorldMapE2E, TabAndTheQuestLogCentreOnTheBattle) {
 // The system window's load opens the slot screen; cancelling it comes back to the map.
 TEST(WorldMapE2E, ACancelledLoadReturnsToTheMap) {
   Map map;
-  auto run = map.Play(std::string(kToMap) +
+  auto run = map.Play(ToMap() +
                       "key Esc\nwait 50\nclick 560 469\nwait 100\nshot slots.png\n"
                       "click 585 528\nwait 100\nshot back.png\n" +
                       kSystemEnd);
