@@ -82,7 +82,7 @@ bool DrawnTinted(int hp, int maxHp) {
 void BattleScreen::Draw() {
   SetClip(&screen, nullptr);
   FillRect(&screen, 0, 0, kScreenWidth, kScreenHeight, 0);
-  if (!battleMap.loaded) return;
+  if (battleMap.cells.empty()) return;
   DrawBattleMap();
   DrawEffects();
   DrawNumbers();

@@ -66,7 +66,7 @@ a_point BattleScreen::UnitPoint(int u) const {
 }
 
 int BattleScreen::CellUnderPointer(int x, int y) const {
-  if (y >= kLowerBarY || !battleMap.loaded) return -1;
+  if (y >= kLowerBarY || battleMap.cells.empty()) return -1;
   const int cell = PixelToCell(battleMap, x, y);
   return cell >= 0 && CellOnBoard(battleMap, CellX(battleMap, cell), CellY(battleMap, cell)) ? cell
                                                                                              : -1;

@@ -14,6 +14,7 @@
 #include "campaign/day_clock.h"
 #include "campaign/flow.h"
 #include "campaign/gamestate.h"
+#include "campaign/party/party_view.h"
 #include "campaign/quests.h"
 #include "campaign/savegame.h"
 #include "campaign/screens/popup.h"
@@ -247,12 +248,13 @@ void WorldMapScreen::DrawTopBar() {
   PutFrame(&pics_.bar, 0, 0, 0);
   for (int b = 0; b < 4; ++b) {
     PutFrameFadeDirty(&pics_.bar, 9 + 2 * b, kBarStoreX[b], kBarStoreY, 128);
-    if (b < 2)
+    if (b == 1)
       PutFrameFadeDirty(&pics_.bar, 1 + 2 * b, kBarSystemX[b], kBarSystemY, 128);
     else
       PutFrame(&pics_.bar, 1 + 2 * b, kBarSystemX[b], kBarSystemY);
   }
-  for (int b = 2; b < 4; ++b) DrawButton(&pics_.bar, &system_buttons_[b], true);
+  for (int b = 0; b < 4; ++b)
+    if (b != 1) DrawButton(&pics_.bar, &system_buttons_[b], true);
   ctext.SetFont(GameFont(kFontFix16));
   ctext.Text(game_text(kBarYear), 28, 8, kTextColour, &screen);
   const std::string year = chinese_numeral(Day() / kYearDays + 1);
@@ -306,20 +308,26 @@ void WorldMapScreen::HandlePointer() {
     return;
   }
   if (input.left == kButtonHeld) {
-    for (int b = 2; b < 4; ++b)
-      if (PressButton(&pics_.bar, &system_buttons_[b], true)) sound.PlaySoundNumber(kPointSound);
+    for (int b = 0; b < 4; ++b)
+      if (b != 1 && PressButton(&pics_.bar, &system_buttons_[b], true))
+        sound.PlaySoundNumber(kPointSound);
     if (!input.pressed && y > kTopBarHeight) {
       const int who = CharacterAt(x, y);
       if (who >= 0 && model_.BeginDrag(who)) sound.PlaySoundNumber(kPickSound);
       PressRect(x, y, x, y, true);
     }
   } else if (input.left == kButtonReleased) {
+    const bool party = ReleasedOnButton(&pics_.bar, &system_buttons_[0]);
     const bool overview = ReleasedOnButton(&pics_.bar, &system_buttons_[2]);
     const bool system = ReleasedOnButton(&pics_.bar, &system_buttons_[3]);
     ReleaseLatch();
+    if (party) {
+      RunPartyScreen(-1, kPartyMapMode);
+      present.full_redraw = true;
+    }
     if (overview) RunOverview();
     if (system) RunSystem();
-    if (!overview && !system && model_.ChooseBattle(BattleAt())) leave_ = true;
+    if (!party && !overview && !system && model_.ChooseBattle(BattleAt())) leave_ = true;
   }
 }
 
