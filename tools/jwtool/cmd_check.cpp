@@ -88,6 +88,7 @@ int RunCheck(const Args& args) {
   CheckSequences(folder, &texts, &report);
   CheckStartScreens(folder, &texts, &report);
   CheckCampaignPictures(folder, &report);
+  CheckBattlePictures(folder, &report);
   CheckRange(folder, &report);
   CheckPortraits(folder, &report);
   CheckQuests(folder, &report);
