@@ -10,8 +10,9 @@
 namespace {
 
 // From the start menu to the world map of a new game in the first slot, the prologue won by
-// the clicks of its battle script (as the world map's own end-to-end test goes), and the
-// system window's end, which saves.
+// the clicks of its battle script (as the world map's own end-to-end test goes; it places the
+// character who joined on the end-of-battle party screen and closes it), and the system
+// window's end, which saves.
 std::string ToMap() {
   return "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
          "key Enter\nwait 50\nkey Enter\nwait 50\n" +
@@ -65,6 +66,11 @@ TEST(PartyE2E, FromTheWorldMapAWeaponGoesIntoTheBagAndIsSaved) {
   const std::string dump = game.Dump();
   EXPECT_NE(dump.find("equipment bag: [3] "), std::string::npos) << dump;
   EXPECT_NE(dump.find("character 0: "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("city 4: open, members 0 2 "), std::string::npos)
+      << "the prologue's joiner placed after the battle: " << dump;
+  EXPECT_NE(dump.find("character 2: \""), std::string::npos);
+  const size_t joiner = dump.find("character 2: ");
+  EXPECT_EQ(dump.compare(dump.find(", ", joiner) + 2, 8, "joined 1"), 0) << dump.substr(joiner, 80);
   const size_t at = dump.find("character 0: ");
   EXPECT_NE(dump.find("equipment -1 ", at), std::string::npos) << dump.substr(at, 300);
 }
