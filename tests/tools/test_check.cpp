@@ -223,6 +223,31 @@ struct Folder {
     return Set("map\\outmap", {{land_width, 2400}});
   }
 
+  // The battle screen's sets, and figure 1 (the one the characters and the stage character
+  // use) with the 144 frames its table row gives.
+  bool BattlePictures() const {
+    const std::pair<const char*, int> sets[] = {{"map\\grid", 6},
+                                                {"fightinter\\gridflash", 8},
+                                                {"fightinter\\manflash", 8},
+                                                {"fightinter\\restchoose", 128},
+                                                {"fightinter\\plus_fightmain", 55},
+                                                {"fightinter\\plus_fightupper", 16},
+                                                {"fightinter\\fightnumber", 13},
+                                                {"fightinter\\plus_hatewindow", 7},
+                                                {"fightinter\\plus_bloodnumber", 50},
+                                                {"fightinter\\fightcommon", 1},
+                                                {"fightinter\\plus_statusicon", 96},
+                                                {"fightinter\\fightresult", 2},
+                                                {"fightinter\\turnbanner", 6},
+                                                {"effect\\bodyshield", 24},
+                                                {"effect\\shield", 24},
+                                                {"man\\man001", 144}};
+    for (auto [name, count] : sets)
+      if (!Set(name, std::vector<std::pair<int, int>>(static_cast<size_t>(count), {4, 4})))
+        return false;
+    return true;
+  }
+
   // The title sequence's pictures: `count` frames of width x 768 (made once, then copied).
   void TitlePictures(int count, int width) const {
     static std::map<std::pair<int, int>, std::pair<std::string, std::string>> made;
@@ -318,7 +343,8 @@ struct Folder {
     Write("plusdata\\tips.txt", Table({{"0", "t0"}, {"1", "t1"}, {"2", "t2"}}));
     Write("plusdata\\talkhead.txt", Table({{"head"}, {"0", "1"}}));
     return StartScreens(1024) && CampaignPictures(3600, 12) && PartyScreen(256) &&
-           Cursor({{16, 16}, {8, 8}}) && Set("interface\\plus_talkhead_l", {{8, 8}}) &&
+           BattlePictures() && Cursor({{16, 16}, {8, 8}}) &&
+           Set("interface\\plus_talkhead_l", {{8, 8}}) &&
            Set("interface\\plus_talkhead_r", {{8, 8}}) &&
            Set("fightinter\\talkframe", std::vector<std::pair<int, int>>(4, {8, 8}));
   }
@@ -370,6 +396,14 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
+    {"a used figure's set short of frames, a battle set without its last frame",
+     [](const Folder& f) {
+       f.Set("man\\man001", std::vector<std::pair<int, int>>(100, {4, 4}));
+       f.Set("fightinter\\turnbanner", std::vector<std::pair<int, int>>(5, {4, 4}));
+       return std::vector<std::string>{
+           "fightinter\\turnbanner.pic1: frame 5 is missing or cannot be loaded",
+           "man\\man001.pic1: has 100 frames, the figure table 144"};
+     }},
     {"a title set short of frames and not full screen",
      [](const Folder& f) {
        f.TitlePictures(4, 1000);
