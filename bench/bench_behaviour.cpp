@@ -1,7 +1,8 @@
 // The computer's decisions on a 64 x 64 grid with walls and heights: the enemy phase of 40
 // units (their target choice and skill plan, 5 skills each) against 12 units of ours, and the
 // plan of one unit at 1000, 1500, 3000 and 6500 action points, each beside the plain search
-// over the whole range table from every standing cell (the reference the tests compare with).
+// over the whole range table from every standing cell (the reference the tests compare with),
+// and the whole step of the 40 units (plan, move by mode, facing) with nothing carried out.
 // The last lines give the phase's median time and the ratios to the plain search.
 #include <benchmark/benchmark.h>
 
@@ -107,6 +108,35 @@ void BM_EnemyPhasePlain(benchmark::State& state) {
 }
 BENCHMARK(BM_EnemyPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnemyPhasePlain)->Unit(benchmark::kMillisecond);
+
+// The whole step of every unit, with what it would start only noted: its plan, and its move
+// by its mode where it plans no skill (the long path toward its target), and its facing.
+class NotingActor : public ComputerActor {
+ public:
+  bool Walk(int cell) override { return Note(cell); }
+  bool Leap(int cell) override { return Note(cell); }
+  bool Skill(int, int cell) override { return Note(cell); }
+  void Face(int cell) override { Note(cell); }
+  int last = -1;
+
+ private:
+  bool Note(int cell) {
+    last = cell;
+    return true;
+  }
+};
+void BM_EnemyPhaseSteps(benchmark::State& state) {
+  ComputerBehaviour behaviour;
+  NotingActor actor;
+  for (auto _ : state) {
+    tools.SeedRand(1);
+    for (int a : enemies) {
+      behaviour.pendingSkill = behaviour.pendingCell = -1;
+      benchmark::DoNotOptimize(behaviour.Step(a, actor));
+    }
+  }
+}
+BENCHMARK(BM_EnemyPhaseSteps)->Unit(benchmark::kMillisecond);
 
 // One unit's plan at the given action points.
 template <SkillChoice (*Plan)(int)>

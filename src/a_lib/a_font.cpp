@@ -10,45 +10,54 @@
 
 namespace {
 
-// ".f2." guards the work surfaces for a whole text, ".f1." the drawing of one glyph.
+// ".f2." guards the work surfaces for a whole text, ".f1." the drawing of its glyphs.
 a_lock text_lock(".f2.");
 a_lock glyph_lock(".f1.");
 
-// The two work surfaces of DrawText: the glyph's coverage, and the colour layer blended onto
-// the target (16-bit colour + alpha for a 16-bit target, blue, green, red, alpha for 32).
+// The two work surfaces of DrawText: the glyph's coverage (a cell and eight bytes wide), and
+// for a 32-bit target the colour layer blended onto it (blue, green, red, alpha); a 16-bit
+// target takes the coverage itself.
 a_surface work_mask;
 a_surface work_layer;
 
-// Draws glyph `code` with its cell's top-left corner at (x, y).
+// Draws glyph `code` with its cell's top-left corner at (x, y). The mask is all zeros
+// before and after.
 void DrawGlyph(a_font* font, a_surface* target, int x, int y, int code, uint32_t colour) {
   const int cell = font->cell;
-  glyph_lock.Lock();
   a_frame* f = font->cache.Get(code);
-  if (f && f->data) {
-    // Only the glyph's rectangle inside the cell is ever written, so clearing, filling and
-    // blending that rectangle does the work of the whole cell.
-    a_rect r{std::max(f->x_offset, 0), std::max(f->y_offset, 0),
-             std::min(f->x_offset + f->width, cell), std::min(f->y_offset + f->height, cell)};
-    if (r.left < r.right && r.top < r.bottom) {
-      const int w = r.right - r.left;
-      for (int row = r.top; row < r.bottom; ++row) std::memset(work_mask.rows[row] + r.left, 0, w);
-      DrawFrame(f, &work_mask, 0, 0);
-      const uint8_t c0 = colour & 0xFF, c1 = (colour >> 8) & 0xFF, c2 = (colour >> 16) & 0xFF;
-      const bool wide = work_layer.bits == 32;
-      for (int row = r.top; row < r.bottom; ++row) {
-        const uint8_t* m = work_mask.rows[row] + r.left;
-        uint8_t* p = work_layer.rows[row] + r.left * (wide ? 4 : 3);
-        for (int col = 0; col < w; ++col) {
-          *p++ = c0;
-          *p++ = c1;
-          if (wide) *p++ = c2;
-          *p++ = m[col];
-        }
+  if (!f || !f->data) return;
+  // Only the glyph's rectangle inside the cell is ever blended, so drawing, filling and
+  // blending that rectangle does the work of the whole cell.
+  a_rect r{std::max(f->x_offset, 0), std::max(f->y_offset, 0),
+           std::min(f->x_offset + f->width, cell), std::min(f->y_offset + f->height, cell)};
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  SetClip(&work_mask, &r);
+  DrawFrame(f, &work_mask, 0, 0);
+  if (target->bits == 16) {
+    // The mask reaches a vector of eight past the cell, so the rectangle widened to whole
+    // vectors reads zeros beyond the glyph, which leave the target as it is.
+    BlitColourAlpha(target, x + r.left, y + r.top, &work_mask, r.left, r.top, (w + 7) & ~7, h,
+                    static_cast<uint16_t>(colour & 0xFFFF));
+  } else {
+    // A 32-bit target takes a layer of blue, green, red and the coverage.
+    const uint8_t c0 = colour & 0xFF, c1 = (colour >> 8) & 0xFF, c2 = (colour >> 16) & 0xFF;
+    for (int row = r.top; row < r.bottom; ++row) {
+      const uint8_t* m = work_mask.rows[row] + r.left;
+      uint8_t* p = work_layer.rows[row] + r.left * 4;
+      for (int col = 0; col < w; ++col) {
+        *p++ = c0;
+        *p++ = c1;
+        *p++ = c2;
+        *p++ = m[col];
       }
-      BlitAlpha(target, x + r.left, y + r.top, &work_layer, r.left, r.top, w, r.bottom - r.top);
     }
+    BlitAlpha(target, x + r.left, y + r.top, &work_layer, r.left, r.top, w, h);
   }
-  glyph_lock.Unlock();
+  // Back to zeros: whole words over the rectangle widened as for the blend.
+  const int words = (w + 7) / 8;
+  for (int row = r.top; row < r.bottom; ++row)
+    for (int k = 0; k < words; ++k) std::memset(work_mask.rows[row] + r.left + 8 * k, 0, 8);
 }
 
 }  // namespace
@@ -120,8 +129,10 @@ void DrawText(a_font* font, a_surface* surface, int x, int y, const char* text, 
   if (surface->bits == 16 && colour == -1) return;
   const int cell = font->cell;
   text_lock.Lock();
-  if (Create(&work_mask, cell, cell, 8, nullptr) &&
-      Create(&work_layer, cell, cell, surface->bits == 16 ? 24 : 32, nullptr)) {
+  if (Create(&work_mask, cell + 8, cell, 8, nullptr) &&
+      (surface->bits == 16 || Create(&work_layer, cell, cell, 32, nullptr))) {
+    for (int row = 0; row < cell; ++row) std::memset(work_mask.rows[row], 0, cell + 8);
+    glyph_lock.Lock();
     const int frames = font->cache.frame_count();
     const char* p = text;
     int code = 0;
@@ -134,6 +145,7 @@ void DrawText(a_font* font, a_surface* surface, int x, int y, const char* text, 
       if (code < frames) DrawGlyph(font, surface, x, y, code, static_cast<uint32_t>(colour));
       x += FontAdvance(cell, bytes);
     }
+    glyph_lock.Unlock();
   }
   Free(&work_layer);
   Free(&work_mask);

@@ -62,6 +62,10 @@ void FillPolygon(a_surface* s, const a_point* points, int count, uint32_t colour
 void Blit(a_surface* dst, int x, int y, const a_surface* src, int sx, int sy, int w, int h);
 void BlitAlpha(a_surface* dst, int x, int y, const a_surface* src, int sx, int sy, int w, int h);
 void BlitHalf(a_surface* dst, int x, int y, const a_surface* src, int sx, int sy, int w, int h);
+// BlitAlpha of a 24-bit layer of one 5-5-5 colour whose alphas are the bytes of an 8-bit
+// surface: the same pixels, without building the layer. 8 over 16 only.
+void BlitColourAlpha(a_surface* dst, int x, int y, const a_surface* alpha, int sx, int sy, int w,
+                     int h, uint16_t colour);
 void BlitFade(a_surface* dst, int x, int y, const a_surface* src, int sx, int sy, int w, int h,
               int level);
 

@@ -97,6 +97,13 @@ void BlitAlpha(a_surface* dst, int x, int y, const a_surface* src, int sx, int s
     ForEachRow(dst, x, y, src, sx, sy, w, h, AlphaRow32to32);
 }
 
+void BlitColourAlpha(a_surface* dst, int x, int y, const a_surface* alpha, int sx, int sy, int w,
+                     int h, uint16_t colour) {
+  if (!Usable(dst) || !Usable(alpha) || dst->bits != 16 || alpha->bits != 8) return;
+  ForEachRow(dst, x, y, alpha, sx, sy, w, h,
+             [&](uint8_t* d, const uint8_t* s, int n) { ColourAlphaRow16(d, s, n, colour); });
+}
+
 void BlitHalf(a_surface* dst, int x, int y, const a_surface* src, int sx, int sy, int w, int h) {
   if (!Usable(dst) || !Usable(src) || dst->bits != 16 || src->bits != 16) return;
   const bool keyed = Keyed(src);

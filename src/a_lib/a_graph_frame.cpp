@@ -2,6 +2,7 @@
 // spans and cost nothing, and a frame outside the clip rectangle is rejected before any span
 // is read.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "a_lib/a_graph.h"
@@ -49,6 +50,28 @@ void WalkSpans(const a_frame* f, a_surface* dst, int x, int y, Row row) {
   }
 }
 
+// memcpy of a span; the short spans of glyphs and edges are copied in place with two
+// overlapping words, without a call.
+inline void CopySpan(uint8_t* d, const uint8_t* s, size_t n) {
+  if (n > 16) {
+    std::memcpy(d, s, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+}
+
 // Whether a frame carries pixels of the given depth: 16-bit 5-5-5 pixels come with kind 0 or
 // 1 alike; other depths name their kind.
 inline bool Is(const a_frame* f, int bits, int kind) {
@@ -62,7 +85,7 @@ void DrawFrame(const a_frame* f, a_surface* dst, int x, int y) {
   if (f->kind == 0 && f->bits == dst->bits) {
     const int bytes = f->bits / 8;
     WalkSpans(f, dst, x, y, [&](uint8_t* d, const uint8_t* s, int n) {
-      std::memcpy(d, s, static_cast<size_t>(n) * bytes);
+      CopySpan(d, s, static_cast<size_t>(n) * bytes);
     });
   } else if (f->kind == 0 && dst->bits == 16 && (f->bits == 24 || f->bits == 32)) {
     const int sb = f->bits / 8;

@@ -113,6 +113,8 @@ void ConvertRow(uint8_t* d, const uint8_t* s, int n, int src_bytes, bool keyed, 
 void AlphaRow24(uint8_t* d, const uint8_t* s, int n);
 void AlphaRow32to16(uint8_t* d, const uint8_t* s, int n);
 void AlphaRow32to32(uint8_t* d, const uint8_t* s, int n);
+// The 24-bit alpha rule for pixels of one 5-5-5 colour, given their alphas alone.
+void ColourAlphaRow16(uint8_t* d, const uint8_t* alpha, int n, uint16_t colour);
 // 50% blend of 5-5-5 pixels, two per 32-bit word; when keyed, source pixels equal to the key
 // are skipped.
 void HalfRow(uint8_t* d, const uint8_t* s, int n, bool keyed, uint16_t key);

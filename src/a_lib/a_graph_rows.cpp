@@ -8,6 +8,7 @@ namespace a_graph {
 
 namespace {
 
+typedef uint8_t V8 __attribute__((vector_size(8)));
 typedef uint16_t V16 __attribute__((vector_size(16)));
 typedef int16_t S16 __attribute__((vector_size(16)));
 typedef uint32_t V32 __attribute__((vector_size(16)));
@@ -120,6 +121,26 @@ void AlphaRow24(uint8_t* d, const uint8_t* s, int n) {
     StoreV(d, (cv & full) | (dv & keep) | (mixed & ~(full | keep)));
   }
   for (int i = 0; i < n; ++i, d += 2, s += 3) PutAlpha(d, Load16(s), s[2]);
+}
+
+void ColourAlphaRow16(uint8_t* d, const uint8_t* alpha, int n, uint16_t colour) {
+  // AlphaRow24 over pixels of one colour: only the alphas are read.
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
+  const V16 cv = V16{} + colour;
+  for (; n >= 8; n -= 8, d += 16, alpha += 8) {
+    const uint64_t bytes = Load64(alpha);
+    if ((bytes & kHigh) == 0) continue;
+    if (bytes == ~uint64_t{0}) {
+      StoreV(d, cv);
+      continue;
+    }
+    const V16 av = __builtin_convertvector(LoadV<V8>(alpha), V16);
+    const V16 dv = LoadV<V16>(d);
+    const V16 keep = reinterpret_cast<V16>(av <= 15), full = reinterpret_cast<V16>(av == 255);
+    const V16 mixed = BlendV(dv, cv, reinterpret_cast<S16>(av + 1));
+    StoreV(d, (cv & full) | (dv & keep) | (mixed & ~(full | keep)));
+  }
+  for (int i = 0; i < n; ++i, d += 2) PutAlpha(d, colour, alpha[i]);
 }
 
 void AlphaRow32to16(uint8_t* d, const uint8_t* s, int n) {

@@ -169,7 +169,8 @@ struct SkillResetInputs {
 
 // The camp mark a character table's column 5 gives: 1 - the column, kept within the int range.
 inline int32_t CampMarkOf(int32_t column) {
-  return column == INT32_MIN ? INT32_MAX : 1 - column;
+  const int64_t mark = 1 - int64_t{column};
+  return mark > INT32_MAX ? INT32_MAX : static_cast<int32_t>(mark);
 }
 
 // The character service. Character numbers outside 0..255 are refused by every operation.

@@ -357,6 +357,37 @@ TEST_F(EnemyTest, APendingAttackStartsAtTheNextStepAndASealDropsIt) {
   }
 }
 
+TEST_F(EnemyTest, TheTrialsGoDownTheHateOrderAndAFailedTrialGivesTheTargetBack) {
+  // A rooted bandit cannot walk toward the most hated unit, far away.
+  struct Case {
+    std::vector<std::string> field;
+    bool attacks;
+  } const cases[] = {{{"A.......", ".....Ba."}, true}, {{"A.......", "...B..a."}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attacks);
+    Field(c.field);
+    MakeSkill(1, kHit, 5, 1);
+    GiveSkill(200, 0, 1);
+    Begin();
+    const int a = UnitOf(200);
+    AddBuffer(a, kCodeRoot, 0, 0, 300, a, 0);
+    ClearAllHate();
+    SetHate(a, UnitOf(0), 90);
+    SetHate(a, UnitOf(1), 10);
+    RecordingActor actor;
+    EXPECT_EQ(behaviour_.Step(a, actor), c.attacks);
+    EXPECT_FALSE(actor.Moved());
+    EXPECT_EQ(behaviour_.pendingSkill, c.attacks ? 1 : -1);
+    if (c.attacks) {
+      EXPECT_EQ(behaviour_.pendingCell, units[UnitOf(1)].cell);
+    }
+    EXPECT_EQ(units[a].target, c.attacks ? 1 : 0);
+    behaviour_.pendingSkill = behaviour_.pendingCell = -1;
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(EnemyTest, AWanderingUnitMovesAtRandomThenOnlyTurns) {
   Field({"A....", ".....", "....a"});
   MakeSkill(1, kHit, 5, 4);

@@ -1,6 +1,7 @@
-// The skill planner beside the plain search over a few hundred random scenes: the same skill,
-// standing cell, target cell and score, the same random numbers drawn, and the unit and the
-// occupancy map as they were.
+// The skill planner beside the plain search over a few hundred random scenes (skills drawn and
+// skills of our data set): the same skill, standing cell, target cell and score, the same random
+// numbers drawn, and the unit and the occupancy map as they were.
+#include <filesystem>
 #include <random>
 
 #include "battle/enemy/behaviour.h"
@@ -10,6 +11,29 @@
 
 namespace battle_test {
 namespace {
+
+namespace fs = std::filesystem;
+
+// The skills of our data set, read once from the built game folder (none when it is not built).
+const std::vector<KfRecord>& DataSetSkills() {
+  static const std::vector<KfRecord> read = [] {
+    std::vector<KfRecord> out;
+    if (!fs::exists(fs::path(JW_BINARY_DIR) / "gamedata")) return out;
+    const jwtest::TempDir game;
+    jwtest::LinkGameData(game.path());
+    const fs::path here = fs::current_path();
+    fs::current_path(game.path());
+    plat::Init({.headless = true});
+    SetEdition(false, true);
+    for (KfRecord& k : skillTable) k = KfRecord{};
+    skills.LoadSkills();
+    for (const KfRecord& k : skillTable)
+      if (k.inUse) out.push_back(k);
+    fs::current_path(here);
+    return out;
+  }();
+  return read;
+}
 
 class PlannerTest : public BattleFixture {
  protected:
@@ -23,7 +47,13 @@ class PlannerTest : public BattleFixture {
     const int enemies = std::max(1, (count - ours) * 2 / 3);
     const int allied = std::max(count - ours - enemies, 0);
     const auto field = RandomRows(g, columns, rows, ours, allied, enemies);
+    const std::vector<KfRecord>& data = DataSetSkills();
     RandomSkills(g);
+    // Every other skill is one of the data set's.
+    for (int k = 2; k <= kSceneSkills && !data.empty(); k += 2) {
+      skillTable[k] = data[(seed * 7 + k) % data.size()];
+      skillTable[k].cooldownGroup = skillTable[k].resetSkill = -1;
+    }
     RandomCharacters(g, field);
     Field(field);
     Begin();

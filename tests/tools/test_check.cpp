@@ -176,6 +176,25 @@ struct Folder {
            Set("interface\\plus_loading",
                std::vector<std::pair<int, int>>(7, {loading_width, 768}));
   }
+  // The party screen's sets, with `heads` heads and cards and room for every item picture.
+  bool PartyScreen(int heads) const {
+    auto frames = [](int n) { return std::vector<std::pair<int, int>>(n, {8, 8}); };
+    bool ok =
+        Set("man\\plus_manhead", frames(heads)) && Set("interface\\plus_mancard", frames(heads));
+    for (auto [name, n] : std::vector<std::pair<std::string, int>>{{"plus_datainterface", 19},
+                                                                   {"plus_datainterface_item", 19},
+                                                                   {"plus_datainterface_kf", 3},
+                                                                   {"plus_datainterface_man", 2},
+                                                                   {"plus_page", 2},
+                                                                   {"medicicon", 46},
+                                                                   {"materialiconbig", 15},
+                                                                   {"plus_kfbookbig", 1400},
+                                                                   {"makebookbig", 1400},
+                                                                   {"plus_equip0", 1400},
+                                                                   {"plus_equip1", 1400}})
+      ok = ok && Set("interface\\" + name, frames(n));
+    return ok;
+  }
 
   // The world map's, the popup windows' and the campaign's icon sets: small frames, the land
   // `land_width` x 2400, the achievement list of "plus_popwin" `popwin_frames` long.
@@ -324,7 +343,8 @@ struct Folder {
     Write("plusdata\\tips.txt", Table({{"0", "t0"}, {"1", "t1"}, {"2", "t2"}}));
     Write("plusdata\\talkhead.txt", Table({{"head"}, {"0", "1"}}));
     return StartScreens(1024) && CampaignPictures(3600, 12) && BattlePictures() &&
-           Cursor({{16, 16}, {8, 8}}) && Set("interface\\plus_talkhead_l", {{8, 8}}) &&
+           PartyScreen(256) && Cursor({{16, 16}, {8, 8}}) &&
+           Set("interface\\plus_talkhead_l", {{8, 8}}) &&
            Set("interface\\plus_talkhead_r", {{8, 8}}) &&
            Set("fightinter\\talkframe", std::vector<std::pair<int, int>>(4, {8, 8}));
   }
@@ -588,6 +608,13 @@ const Damage kDamages[] = {
            "plusdata\\manattiup.txt:3:102: the growth rate 0 is below 1",
            "plusdata\\manattiupplus.txt: has 59 rows after its 2 title rows; the game reads 60",
            "plusdata\\kftable.txt:59:3: K3 1 is below 2"};
+     }},
+    {"the party screen's heads short of the character table's",
+     [](const Folder& f) {
+       f.PartyScreen(1);  // every character has head 1
+       const std::string why = " is missing or cannot be loaded (head 1 of plusdata\\mandata.txt)";
+       return std::vector<std::string>{"man\\plus_manhead.pic1: frame 1" + why,
+                                       "interface\\plus_mancard.pic1: frame 1" + why};
      }},
     {"tips out of order, and loading pictures narrower than the screen",
      [](const Folder& f) {

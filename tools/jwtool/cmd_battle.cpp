@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/enemy/behaviour.h"
 #include "battle/figures.h"
 #include "battle/model/battle_model.h"
 #include "campaign/gamestate.h"
@@ -175,6 +176,8 @@ int Play(const Args& args) {
   hosts.scenes = &scenes;
   hosts.campaign = &campaign;
   hosts.presenter = &presenter;
+  ComputerBehaviour behaviour;
+  hosts.enemy = &behaviour;
   BattleModel model(hosts);
   scenes.model = &model;
   campaign.model = &model;

@@ -89,6 +89,7 @@ int RunCheck(const Args& args) {
   CheckStartScreens(folder, &texts, &report);
   CheckCampaignPictures(folder, &report);
   CheckBattlePictures(folder, &report);
+  CheckPartyScreen(folder, &report);
   CheckRange(folder, &report);
   CheckPortraits(folder, &report);
   CheckQuests(folder, &report);

@@ -68,11 +68,10 @@ std::vector<int> HateWindowOrder(int enemy) {
   std::vector<int> order;
   for (int v = 0; v < kUnitSlots; ++v)
     if (UsedUnit(v) && units[v].side != kSideEnemy) order.push_back(v);
-  // Exchange sort, highest hate first; equal hate keeps slot order.
+  // Exchange sort, highest hate (over all its slots) first; equal hate keeps slot order.
   for (size_t i = 0; i < order.size(); ++i)
     for (size_t j = i + 1; j < order.size(); ++j)
-      if (units[enemy].hate[0][order[j]] > units[enemy].hate[0][order[i]])
-        std::swap(order[i], order[j]);
+      if (Hate(enemy, order[j]) > Hate(enemy, order[i])) std::swap(order[i], order[j]);
   return order;
 }
 

@@ -157,17 +157,17 @@ bool PartyScreen::PressClose() {
   host_.Sound(kSoundClick);
   if (mode_ != kPartyEndOfBattle) return true;
   if (JoinedUnplacedBlocking()) {
-    host_.Ask(AskOf(kPopupBlockingNote, kMsgPlaceJoined));
+    host_.Ask(AskOf(kPopupPartyMessage2, kMsgPlaceJoined));
     return false;
   }
   if (warnPending_) {
     warnPending_ = false;
-    host_.Ask(AskOf(kPopupNote, kMsgRewardsLeft));
+    host_.Ask(AskOf(kPopupPartyMessage, kMsgRewardsLeft));
     return false;
   }
   if (!bagWarned_ && !RewardsFit(rewards_)) {
     bagWarned_ = true;
-    host_.Ask(AskOf(kPopupNote, kMsgBagFull));
+    host_.Ask(AskOf(kPopupPartyMessage, kMsgBagFull));
     return false;
   }
   StoreRewardsLeft();
@@ -251,7 +251,7 @@ void PartyScreen::Dismiss() {
 void PartyScreen::PressReset() {
   if (BlocksButtons() || shown_ < 0) return;
   host_.Sound(kSoundClick);
-  PartyAsk ask = AskOf(kPopupReset, kMsgReset);
+  PartyAsk ask = AskOf(kPopupSkillReset, kMsgReset);
   ask.character = shown_;
   ask.price = characters.SkillResetPrice(shown_);
   ask.firstDisabled = Money() < ask.price;
@@ -555,7 +555,7 @@ bool PartyScreen::UseMedicineOnShown() {
   use.achievementCheck = [this](int trigger) { host_.CheckAchievements(trigger); };
   const std::vector<ComposedText> lines = UseMedicine(shown_, m, use);
   held_->Clear();
-  PartyAsk shown = AskOf(kPopupMedicineLines, -1);
+  PartyAsk shown = AskOf(kPopupMedicineEffect, -1);
   for (const ComposedText& line : lines) shown.lines.emplace_back(line.display);
   host_.Ask(shown);
   return true;

@@ -113,6 +113,12 @@ SystemChoice run_system_window(const std::function<void()>& draw_below, int* slo
     plat::Sleep(10);
   }
   if (choice == kSystemLoad) {
+    // The slot screen opens over the frozen screen below, without this window and the cursor.
+    present.full_redraw = true;
+    present.snapshot_request = true;
+    draw_below();
+    Present(&cursor_set, present.cursor_frame);
+    present.snapshot_request = false;
     *slot = run_slot_screen(1);
     if (*slot < 0) {
       model.Restore();

@@ -5,15 +5,21 @@
 #include "campaign/screens/worldmap_view.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "a_lib/a_dsound.h"
+#include "campaign/achievements.h"
 #include "campaign/day_clock.h"
 #include "campaign/flow.h"
 #include "campaign/gamestate.h"
+#include "campaign/party/party_view.h"
 #include "campaign/quests.h"
 #include "campaign/savegame.h"
+#include "campaign/screens/popup.h"
 #include "campaign/screens/system_window.h"
+#include "campaign/screens/worldmap_figures.h"
 #include "campaign/screens/worldmap_hint.h"
 #include "campaign/screens/worldmap_model.h"
 #include "campaign/startmenu.h"
@@ -30,11 +36,12 @@
 namespace {
 
 constexpr int kBarYear = 70, kBarSeason = 54;
-constexpr int kStoreButtonX[4] = {344, 459, 574, 689}, kSystemButtonX[4] = {840, 884, 928, 972};
-constexpr int kStoreButtonY = -3, kSystemButtonY = -4;
+constexpr int kBarStoreX[4] = {344, 459, 574, 689}, kBarSystemX[4] = {840, 884, 928, 972};
+constexpr int kBarStoreY = -3, kBarSystemY = -4;
 constexpr int kBarDigits = 23, kDigitStep = 9;
 constexpr int kReachableFrame = 14;
 constexpr int kTokenRadius = 14;
+constexpr int kDragFeet = 40;  // a dragged figure hangs from the pointer by its middle
 constexpr uint16_t kTextColour = 0x0000, kLightText = 0x7FFF, kTired = 0x7C00, kToken = 0x1A6D,
                    kTokenEdge = 0x0421;
 constexpr int kPickSound = 27, kPlaceSound = 8, kPointSound = 0;
@@ -54,24 +61,45 @@ struct Pictures {
 class MapDayHost : public GameDayHost {
  public:
   void Save() override {
-    GameDayHost::Save();
-    saved_at = Elapsed();
+    if (save_game(flow.current_slot)) {
+      saved_at = Elapsed();
+      return;
+    }
+    plat::MessageBox("The day's save into slot " + std::to_string(flow.current_slot + 1) +
+                         " could not be written.",
+                     "Save");
   }
   uint32_t saved_at = 0;
 };
 
+// The achievement window over the map.
+class MapAnnouncer : public AchievementAnnouncer {
+ public:
+  explicit MapAnnouncer(std::function<void()> draw) : draw_(std::move(draw)) {}
+  void Redraw() override { present.full_redraw = true; }
+  void Announce(int n) override { run_achievement_window(n, draw_); }
+
+ private:
+  std::function<void()> draw_;
+};
+
+}  // namespace
+
 class WorldMapScreen {
  public:
   int Run();
+  void LoadPictures();
+  void FreePictures();
+  void DrawMap();
+  void DrawOverview();
 
  private:
   void Enter();
-  void DrawMap();
   void DrawTopBar();
-  void DrawOverview();
   void HandlePointer();
   void HandleKeys(uint32_t now);
   void RunOverview();
+  void RunQuestLog();
   void RunSystem();
   // The character whose token lies under the pointer, -1 none.
   int CharacterAt(int x, int y) const;
@@ -81,22 +109,36 @@ class WorldMapScreen {
   int CityAt(int x, int y) const;
 
   Pictures pics_;
+  MapFigures figures_;
   WorldMapModel model_;
   MapDayHost day_host_;
   DayClock clock_{&day_host_};
   Button system_buttons_[4];
   bool leave_ = false;
+  int tab_node_ = kMapNodes - 1;  // the battle node Tab showed last
 };
 
-void WorldMapScreen::Enter() {
-  model_.Enter(Elapsed());
-  show_loading_screen();
+void WorldMapScreen::LoadPictures() {
   LoadPic(&pics_.land, "map\\outmap", -1, 0);
   LoadPic(&pics_.overview, "interface\\plus_globalmap", -1, 0);
   LoadPic(&pics_.bar, "interface\\plus_sysupper", -1, 0);
   LoadPic(&pics_.discs, "interface\\mandisk", -1, 0);
   for (int b = 0; b < 4; ++b)
-    InitButton(&system_buttons_[b], kSystemButtonX[b], kSystemButtonY, 2 + 2 * b, 4, 0, 0);
+    InitButton(&system_buttons_[b], kBarSystemX[b], kBarSystemY, 2 + 2 * b, 4, 0, 0);
+  figures_.Reload();
+}
+
+void WorldMapScreen::FreePictures() {
+  FreePic(&pics_.land);
+  FreePic(&pics_.overview);
+  FreePic(&pics_.bar);
+  FreePic(&pics_.discs);
+}
+
+void WorldMapScreen::Enter() {
+  model_.Enter(Elapsed());
+  show_loading_screen();
+  LoadPictures();
   clock_.Start(Elapsed());
   run_quest_rules(false);
   sound.PlayMusicNumber(current_music());
@@ -112,7 +154,8 @@ int WorldMapScreen::CharacterAt(int x, int y) const {
       int px, py;
       PlacePosition(c, k, &px, &py);
       const int dx = x - px, dy = y - (py - kTokenRadius);
-      if (dx * dx + dy * dy <= kTokenRadius * kTokenRadius) return who;
+      if (figures_.Hit(who, px, py, Elapsed()) || dx * dx + dy * dy <= kTokenRadius * kTokenRadius)
+        return who;
     }
   return -1;
 }
@@ -140,6 +183,8 @@ int WorldMapScreen::CityAt(int x, int y) const {
   return -1;
 }
 
+namespace {
+
 void DrawToken(int x, int y, int character, bool tired) {
   FillRect(&screen, x - kTokenRadius, y - 2 * kTokenRadius, 2 * kTokenRadius, 2 * kTokenRadius,
            kTokenEdge);
@@ -149,6 +194,8 @@ void DrawToken(int x, int y, int character, bool tired) {
   const char* name = roster[character].name;
   ctext.TextCentered(name, x, y + 1, kLightText, &screen);
 }
+
+}  // namespace
 
 void WorldMapScreen::DrawMap() {
   SetClip(&screen, nullptr);
@@ -170,7 +217,8 @@ void WorldMapScreen::DrawMap() {
       if (who < 0) continue;
       int px, py;
       PlacePosition(c, k, &px, &py);
-      DrawToken(px, py, who, attributes.Vigour(who) <= kTiredVigour);
+      const bool tired = attributes.Vigour(who) <= kTiredVigour;
+      if (!figures_.Draw(who, px, py, tired, Elapsed())) DrawToken(px, py, who, tired);
     }
     // While dragging, each city the character may go to shows what the journey costs.
     const int cost = model_.DropCost(c);
@@ -188,23 +236,25 @@ void WorldMapScreen::DrawMap() {
                mapNodes[n].x - gameState.mapScrollX, mapNodes[n].y - gameState.mapScrollY);
   }
   DrawTopBar();
-  if (model_.dragged >= 0)
-    DrawToken(input.mouse_x - kDragLeft + kFigureLeft, input.mouse_y - kDragTop + kFigureTop,
-              model_.dragged, false);
-  else if (hovered_battle >= 0)
+  if (model_.dragged >= 0) {
+    if (!figures_.Draw(model_.dragged, input.mouse_x, input.mouse_y + kDragFeet, false, Elapsed()))
+      DrawToken(input.mouse_x, input.mouse_y + kDragFeet, model_.dragged, false);
+  } else if (hovered_battle >= 0) {
     DrawBattleHint(hovered_battle, input.mouse_x, input.mouse_y);
+  }
 }
 
 void WorldMapScreen::DrawTopBar() {
   PutFrame(&pics_.bar, 0, 0, 0);
   for (int b = 0; b < 4; ++b) {
-    PutFrameFadeDirty(&pics_.bar, 9 + 2 * b, kStoreButtonX[b], kStoreButtonY, 128);
-    if (b < 2)
-      PutFrameFadeDirty(&pics_.bar, 1 + 2 * b, kSystemButtonX[b], kSystemButtonY, 128);
+    PutFrameFadeDirty(&pics_.bar, 9 + 2 * b, kBarStoreX[b], kBarStoreY, 128);
+    if (b == 1)
+      PutFrameFadeDirty(&pics_.bar, 1 + 2 * b, kBarSystemX[b], kBarSystemY, 128);
     else
-      PutFrame(&pics_.bar, 1 + 2 * b, kSystemButtonX[b], kSystemButtonY);
+      PutFrame(&pics_.bar, 1 + 2 * b, kBarSystemX[b], kBarSystemY);
   }
-  for (int b = 2; b < 4; ++b) DrawButton(&pics_.bar, &system_buttons_[b], true);
+  for (int b = 0; b < 4; ++b)
+    if (b != 1) DrawButton(&pics_.bar, &system_buttons_[b], true);
   ctext.SetFont(GameFont(kFontFix16));
   ctext.Text(game_text(kBarYear), 28, 8, kTextColour, &screen);
   const std::string year = chinese_numeral(Day() / kYearDays + 1);
@@ -231,7 +281,19 @@ void WorldMapScreen::HandleKeys(uint32_t now) {
         if (member == 0) centre_on_node(c);
     present.full_redraw = true;
   }
+  if (KeyPressed(plat::VK_TAB)) {
+    // From battle to battle: the next node after the last one shown that offers one.
+    for (int k = 1; k <= kMapNodes; ++k) {
+      const int n = (tab_node_ + k) % kMapNodes;
+      if (gameState.node_battles[n].stage < 0) continue;
+      tab_node_ = n;
+      centre_on_node(n);
+      present.full_redraw = true;
+      break;
+    }
+  }
   if (KeyPressed('M')) RunOverview();
+  if (KeyPressed('Q')) RunQuestLog();
   if (KeyPressed(plat::VK_ESCAPE)) RunSystem();
 }
 
@@ -246,20 +308,26 @@ void WorldMapScreen::HandlePointer() {
     return;
   }
   if (input.left == kButtonHeld) {
-    for (int b = 2; b < 4; ++b)
-      if (PressButton(&pics_.bar, &system_buttons_[b], true)) sound.PlaySoundNumber(kPointSound);
+    for (int b = 0; b < 4; ++b)
+      if (b != 1 && PressButton(&pics_.bar, &system_buttons_[b], true))
+        sound.PlaySoundNumber(kPointSound);
     if (!input.pressed && y > kTopBarHeight) {
       const int who = CharacterAt(x, y);
       if (who >= 0 && model_.BeginDrag(who)) sound.PlaySoundNumber(kPickSound);
       PressRect(x, y, x, y, true);
     }
   } else if (input.left == kButtonReleased) {
+    const bool party = ReleasedOnButton(&pics_.bar, &system_buttons_[0]);
     const bool overview = ReleasedOnButton(&pics_.bar, &system_buttons_[2]);
     const bool system = ReleasedOnButton(&pics_.bar, &system_buttons_[3]);
     ReleaseLatch();
+    if (party) {
+      RunPartyScreen(-1, kPartyMapMode);
+      present.full_redraw = true;
+    }
     if (overview) RunOverview();
     if (system) RunSystem();
-    if (!overview && !system && model_.ChooseBattle(BattleAt())) leave_ = true;
+    if (!party && !overview && !system && model_.ChooseBattle(BattleAt())) leave_ = true;
   }
 }
 
@@ -321,6 +389,31 @@ void WorldMapScreen::RunOverview() {
   present.full_redraw = true;
 }
 
+// The battles on offer over the map: a click on a row centres the map on its node.
+void WorldMapScreen::RunQuestLog() {
+  const std::vector<int> nodes = QuestLogNodes();
+  FlushInput();
+  KeyPressed(plat::VK_ESCAPE);
+  KeyPressed('Q');
+  for (;;) {
+    PollInput();
+    if (input.close_requested || KeyPressed(plat::VK_ESCAPE) || KeyPressed('Q')) break;
+    if (input.left == kButtonReleased) {
+      const int node = QuestLogNodeAt(nodes, input.mouse_x, input.mouse_y);
+      if (node >= 0) centre_on_node(node);
+      break;
+    }
+    model_.AdvanceBlink(Elapsed());
+    present.full_redraw = true;
+    DrawMap();
+    DrawQuestLog(nodes, &pics_.overview, model_.blink);
+    Present(&cursor_set, present.cursor_frame);
+    plat::Sleep(10);
+  }
+  FlushInput();
+  present.full_redraw = true;
+}
+
 void WorldMapScreen::RunSystem() {
   int slot = -1;
   const SystemChoice choice = run_system_window([this] { DrawMap(); }, &slot);
@@ -330,6 +423,7 @@ void WorldMapScreen::RunSystem() {
     if (load_game(slot)) {
       flow.current_slot = slot;
       load_campaign_pictures();
+      figures_.Reload();
       model_.Enter(Elapsed());
       clock_.Start(Elapsed());
     }
@@ -338,6 +432,8 @@ void WorldMapScreen::RunSystem() {
 }
 
 int WorldMapScreen::Run() {
+  MapAnnouncer announcer([this] { DrawMap(); });
+  SetAchievementAnnouncer(&announcer);
   Enter();
   while (!leave_) {
     PollInput();
@@ -356,17 +452,30 @@ int WorldMapScreen::Run() {
     Present(&cursor_set, present.cursor_frame);
     plat::Sleep(10);
   }
-  FreePic(&pics_.land);
-  FreePic(&pics_.overview);
-  FreePic(&pics_.bar);
-  FreePic(&pics_.discs);
+  FreePictures();
+  SetAchievementAnnouncer(nullptr);
   return leave_ ? flow.selected_stage : -1;
 }
-
-}  // namespace
 
 int run_world_map() {
   flow.leave_campaign = false;
   WorldMapScreen screen;
   return screen.Run();
+}
+
+WorldMapDrawing::WorldMapDrawing() : screen_(std::make_unique<WorldMapScreen>()) {
+  screen_->LoadPictures();
+}
+
+WorldMapDrawing::~WorldMapDrawing() {
+  screen_->FreePictures();
+}
+
+void WorldMapDrawing::Map() {
+  screen_->DrawMap();
+}
+
+void WorldMapDrawing::Overview() {
+  screen_->DrawMap();
+  screen_->DrawOverview();
 }

@@ -108,6 +108,9 @@ void CheckFrameRange(const GameFolder& folder, const FrameRange& rule, CheckRepo
 void CheckBattlePictures(const GameFolder& folder, CheckReport* report);
 void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
                        CheckReport* report);
+// The party screen's pictures: its sets, the heads and cards of the characters' heads and the
+// item icons the item tables name.
+void CheckPartyScreen(const GameFolder& folder, CheckReport* report);
 // Whether a file of the game folder can be opened, on disk or in its folder's package.
 bool Readable(const GameFolder& folder, const std::string& path);
 // The stages whose folder the game folder has, on disk or packed (check_scripts.cpp).

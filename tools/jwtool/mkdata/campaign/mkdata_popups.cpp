@@ -98,7 +98,9 @@ constexpr int kPopW = 420, kPopH = 180, kPopButtonW = 100, kPopButtonH = 30, kPo
 bool PopWin(Labels* labels, Set* set, std::string* error) {
   Picture two = Window(labels, kPopW, kPopH, "");
   Picture one = Window(labels, kPopW, kPopH, "");
+  // The achievement window writes its texts in white: a dark field.
   Picture achievement = Window(labels, 282, 150, "成就");
+  achievement.Paint(Rounded(8, 34, 274, 104, 6), kJadeDark);
   return Buttons(labels, &two, {{"確定", 70, kPopButtonY, kPopButtonW, kPopButtonH}}, set, 1, true,
                  error) &&
          Buttons(labels, &two, {{"取消", 250, kPopButtonY, kPopButtonW, kPopButtonH}}, set, 4,
