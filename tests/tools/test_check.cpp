@@ -342,8 +342,8 @@ struct Folder {
       if (!Font(name, Glyphs(false))) return false;
     Write("plusdata\\tips.txt", Table({{"0", "t0"}, {"1", "t1"}, {"2", "t2"}}));
     Write("plusdata\\talkhead.txt", Table({{"head"}, {"0", "1"}}));
-    return StartScreens(1024) && CampaignPictures(3600, 12) && PartyScreen(256) &&
-           BattlePictures() && Cursor({{16, 16}, {8, 8}}) &&
+    return StartScreens(1024) && CampaignPictures(3600, 12) && BattlePictures() &&
+           PartyScreen(256) && Cursor({{16, 16}, {8, 8}}) &&
            Set("interface\\plus_talkhead_l", {{8, 8}}) &&
            Set("interface\\plus_talkhead_r", {{8, 8}}) &&
            Set("fightinter\\talkframe", std::vector<std::pair<int, int>>(4, {8, 8}));
