@@ -120,6 +120,9 @@ void RunBattle(int stage) {
   BattleModel model(hosts);
   screen.SetModel(&model);
   screen.SetHeader(header);
+  screen.SetCharacterData([](int u) {
+    if (UsedUnit(u)) RunPartyScreen(units[u].character, kPartyBattleMode);
+  });
   SetRunningBattleScreen(&screen);
   LoadBattleInterface();
   FlushInput();
