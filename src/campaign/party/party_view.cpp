@@ -11,6 +11,7 @@
 #include "battle/units.h"
 #include "campaign/party/party_layout.h"
 #include "campaign/screens/popup.h"
+#include "campaign/world.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"
 #include "newlib/input.h"
@@ -208,7 +209,10 @@ void DrawCities(const PartyPictures& pics, const PartyScreen& model) {
       continue;
     }
     PutFrame(&pics.main, kFrameCity, x, y);
-    Number(city, x + 4, y + 6);
+    if (mapNodes[city].name[0])
+      Text(mapNodes[city].name, x + 4, y + 6);
+    else
+      Number(city, x + 4, y + 6);
     if (city == model.city()) PutFrame(&pics.main, kFrameCityMark, x, y);
   }
 }
