@@ -12,13 +12,12 @@
 
 namespace {
 
-constexpr int kSpeedDivisor = 20;  // battle speed / 20 is the battle's speed step
 constexpr int kKnobFrame = 1, kCheckFrame = 8, kButtonBase[3] = {3, 5, 7};
 
 void Apply(const int values[kSliders]) {
   sound.SetMusicVolume(values[0]);
   sound.SetEffectVolume(values[1]);
-  battleSpeedStep = values[2] / kSpeedDivisor;
+  battleSpeedStep = values[2] / kBattleSpeedDivisor;
 }
 
 }  // namespace
