@@ -12,6 +12,8 @@
 #include "newlib/display.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "rules/attributes.h"
+#include "rules/character.h"
 #include "support/pic_files.h"
 #include "support/test_support.h"
 
@@ -46,6 +48,9 @@ class PopupRun : public ::testing::Test {
                                                         {282, 150},
                                                         {126, 28},
                                                         {126, 28}});
+    std::filesystem::create_directories(dir / "man");
+    WriteSet((dir / "man/plus_manhead").string(), {{64, 64}});
+    WriteSet((dir / "fightinter/plus_manlevelup").string(), {{280, 270}, button, button});
     WriteSet((dir / "fightinter/plus_popwin_getstuff").string(),
              {{260, 130}, {110, 30}, {110, 30}, {360, 450}, {130, 30}, {130, 30}, {16, 40}});
     ASSERT_TRUE(plat::Init({.headless = true}));
@@ -111,6 +116,25 @@ TEST_F(PopupRun, FewRewardsOneByOneManyAllAtOnce) {
   Play("click 515 524\n");
   show_rewards(four, hand_on, [] {});
   EXPECT_EQ(handed.size(), 4u);
+}
+
+// The level-up window at (373, 191), its button at (395, 420): one click a character. The
+// battle raises the levels itself; other hosts let the button do it.
+TEST_F(PopupRun, LevelUpsOneCharacterAfterAnother) {
+  for (int c : {5, 6}) {
+    roster[c] = ManRecord{};
+    roster[c].inUse = 1;
+    roster[c].head = 0;
+    ManRecord::Set(roster[c].level, 3);
+  }
+  const int before = attributes.Level(5);
+  Play("click 445 435\nwait 50\nclick 445 435\n");
+  show_level_ups({5, 6}, false, [] {});
+  EXPECT_EQ(attributes.Level(5), before);
+  Play("click 445 435\nwait 50\nclick 445 435\n");
+  show_level_ups({5, 6}, true, [] {});
+  EXPECT_EQ(attributes.Level(5), before + 1);
+  EXPECT_EQ(attributes.Level(6), before + 1);
 }
 
 TEST_F(PopupRun, TheAchievementWindowClosesOnItsButton) {

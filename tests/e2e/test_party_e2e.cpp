@@ -10,8 +10,9 @@
 namespace {
 
 // From the start menu to the world map of a new game in the first slot, the prologue won by
-// the clicks of its battle script (as the world map's own end-to-end test goes), and the
-// system window's end, which saves.
+// the clicks of its battle script (as the world map's own end-to-end test goes; it places the
+// character who joined on the end-of-battle party screen and closes it), and the system
+// window's end, which saves.
 std::string ToMap() {
   return "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
          "key Enter\nwait 50\nkey Enter\nwait 50\n" +
@@ -65,8 +66,34 @@ TEST(PartyE2E, FromTheWorldMapAWeaponGoesIntoTheBagAndIsSaved) {
   const std::string dump = game.Dump();
   EXPECT_NE(dump.find("equipment bag: [3] "), std::string::npos) << dump;
   EXPECT_NE(dump.find("character 0: "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("city 4: open, members 0 2 "), std::string::npos)
+      << "the prologue's joiner placed after the battle: " << dump;
+  EXPECT_NE(dump.find("character 2: \""), std::string::npos);
+  const size_t joiner = dump.find("character 2: ");
+  EXPECT_EQ(dump.compare(dump.find(", ", joiner) + 2, 8, "joined 1"), 0) << dump.substr(joiner, 80);
   const size_t at = dump.find("character 0: ");
   EXPECT_NE(dump.find("equipment -1 ", at), std::string::npos) << dump.substr(at, 300);
+}
+
+TEST(PartyE2E, FromTheBattlesLowerBarInBattleModeAndTheBattleGoesOn) {
+  Game game;
+  // The prologue's opening windows are passed by its first twelve lines; then the character
+  // data button of the lower bar, a shot, the close button, and the rest of the battle.
+  const std::string battle = jwtest::ReadFile(std::filesystem::path(JW_SOURCE_DIR) /
+                                              "tests/e2e/battle_scripts/prologue_win.txt");
+  size_t split = 0;
+  for (int line = 0; line < 12; ++line) split = battle.find('\n', split) + 1;
+  const std::string start =
+      "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
+      "key Enter\nwait 50\nkey Enter\nwait 50\n";
+  auto run = game.Play(start + battle.substr(0, split) + "click 40 705\nwait 200\nshot data.png\n" +
+                       kClose + "wait 200\n" + battle.substr(split) +
+                       "wait 1100\nkey Home\nwait 50\nshot map.png\n" + kSystemEnd);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(game.Pixel("data.png", 700, 20), kPartyBar);
+  EXPECT_EQ(game.Pixel("data.png", 870, 20), kPartyBar) << "no dismiss button in battle";
+  EXPECT_NE(game.Dump().find("city 4: open, members 0 2 "), std::string::npos)
+      << "the battle went on to its end";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ class BattleScreen : public BattlePresenter {
   void SetModel(BattleModel* model) { model_ = model; }
   // The stage's objectives for the upper bar.
   void SetHeader(const StageHeader& header) { header_ = header; }
+  // What the character data button opens for a unit (the campaign's party screen); the battle
+  // goes on when it returns.
+  void SetCharacterData(std::function<void(int unit)> open) { characterData_ = std::move(open); }
 
   // BattlePresenter: shows the request and returns when its animation is over.
   void Present(const PresentRequest& request) override;
@@ -71,6 +75,7 @@ class BattleScreen : public BattlePresenter {
   bool fast = false;
 
  private:
+  std::function<void(int unit)> characterData_;
   void Animate(uint32_t now);
   void FollowPointer();
   void DrawBattleMap();

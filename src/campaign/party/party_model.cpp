@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "battle/medicine_battle.h"
 #include "battle/units.h"
@@ -36,7 +37,7 @@ bool AnyFreePlace() {
 
 // Whether the rewards left would all find room in their bags.
 bool RewardsFit(const ItemReward* rewards) {
-  ItemHoldings* trial = new ItemHoldings(gameState.items);
+  const auto trial = std::make_unique<ItemHoldings>(gameState.items);
   bool fit = true;
   for (int e = 0; e < kRewardEntries && fit; ++e) {
     const ItemReward& r = rewards[e];
@@ -54,7 +55,6 @@ bool RewardsFit(const ItemReward* rewards) {
       fit = false;
     }
   }
-  delete trial;
   return fit;
 }
 
@@ -434,9 +434,10 @@ void PartyScreen::ScrollToShow(int position) {
 
 bool PartyScreen::PressBagArea() {
   if (held_->empty() || (held_->origin != kHeldNew && held_->origin != kHeldReward)) return false;
+  const int tab = TabOfKind(held_->kind);
   const int p = StoreHeld(held_);
   if (p < 0) return false;
-  tab_ = TabOfKind(held_->empty() ? tab_ : held_->kind);
+  tab_ = tab;
   ScrollToShow(p);
   return true;
 }

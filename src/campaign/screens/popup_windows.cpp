@@ -199,6 +199,8 @@ void show_level_ups(const std::vector<int>& characters, bool raise,
                     const std::function<void()>& draw_below) {
   if (characters.empty()) return;
   OneButtonWindow window("fightinter\\plus_manlevelup", 0, 373, 191, 395, 420, 1);
+  PicSet heads;
+  LoadPic(&heads, "man\\plus_manhead", -1, 0);
   for (int c : characters) {
     if (c < 0 || c >= kRosterSlots) continue;
     sound.PlaySoundNumber(kLevelUpSound);
@@ -206,6 +208,8 @@ void show_level_ups(const std::vector<int>& characters, bool raise,
     attributes.LevelUpPreview(c, 1, gains);
     OneButtonWindow::Begin();
     while (!window.Frame(draw_below, [&](int x, int y) {
+      if (roster[c].head >= 0 && roster[c].head < heads.count)
+        PutFrame(&heads, roster[c].head, x + 22, y + 20);
       ctext.SetFont(GameFont(kFontFix16));
       ctext.Text(roster[c].name, x + 158, y + 34, kInk, &screen);
       ctext.Number(attributes.Level(c) + 2, x + 163, y + 60, kInk, &screen);
@@ -217,6 +221,7 @@ void show_level_ups(const std::vector<int>& characters, bool raise,
     attributes.LevelUp(c);
     check_achievements(kLevelTrigger);
   }
+  FreePic(&heads);
   FlushInput();
 }
 

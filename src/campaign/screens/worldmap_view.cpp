@@ -1,7 +1,8 @@
 // The world-map screen: the frame loop that maps the mouse and the keys onto the model, runs
 // the day clock, and draws the land, the cities, the characters, the battles, the top bar, the
-// battle hint and the overview. The party screen, the achievement list and the stores are not
-// there yet: their buttons are drawn disabled.
+// battle hint, the overview and the quest log, and opens the party screen and the system
+// window. The achievement list and the stores are not there yet: their buttons are drawn
+// disabled.
 #include "campaign/screens/worldmap_view.h"
 
 #include <cstdio>
@@ -99,6 +100,7 @@ class WorldMapScreen {
   void HandlePointer();
   void HandleKeys(uint32_t now);
   void RunOverview();
+  void RunParty();
   void RunQuestLog();
   void RunSystem();
   // The character whose token lies under the pointer, -1 none.
@@ -292,6 +294,7 @@ void WorldMapScreen::HandleKeys(uint32_t now) {
       break;
     }
   }
+  if (KeyPressed('P')) RunParty();
   if (KeyPressed('M')) RunOverview();
   if (KeyPressed('Q')) RunQuestLog();
   if (KeyPressed(plat::VK_ESCAPE)) RunSystem();
@@ -321,10 +324,7 @@ void WorldMapScreen::HandlePointer() {
     const bool overview = ReleasedOnButton(&pics_.bar, &system_buttons_[2]);
     const bool system = ReleasedOnButton(&pics_.bar, &system_buttons_[3]);
     ReleaseLatch();
-    if (party) {
-      RunPartyScreen(-1, kPartyMapMode);
-      present.full_redraw = true;
-    }
+    if (party) RunParty();
     if (overview) RunOverview();
     if (system) RunSystem();
     if (!party && !overview && !system && model_.ChooseBattle(BattleAt())) leave_ = true;
@@ -385,6 +385,18 @@ void WorldMapScreen::RunOverview() {
     Present(&cursor_set, present.cursor_frame);
     plat::Sleep(10);
   }
+  FlushInput();
+  present.full_redraw = true;
+}
+
+// The party screen over the map: afterwards the figures are reloaded (equipment may have
+// changed a weapon kind, a dismissal emptied a place) and the time spent there is caught up.
+void WorldMapScreen::RunParty() {
+  const uint32_t start = Elapsed();
+  RunPartyScreen(-1, kPartyMapMode);
+  figures_.Reload();
+  clock_.CatchUp(Elapsed() - start);
+  clock_.Start(Elapsed());
   FlushInput();
   present.full_redraw = true;
 }
