@@ -90,6 +90,8 @@ class BattleScreen : public BattlePresenter {
   void DrawNumbers();
   void DrawEffects();
   void DrawBanner();
+  // While targeting: the chance to hit the hovered hostile target.
+  void DrawHitChance();
   a_point UnitPoint(int u) const;
   // Frames until `ms` have passed (scaled by the fast key in computer phases).
   void Wait(int ms);
