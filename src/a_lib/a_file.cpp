@@ -1,5 +1,7 @@
 #include "a_lib/a_file.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -110,7 +112,10 @@ void SetPlayerFolders(const std::string& data, const std::string& cache) {
   player_folders = PlayerFolders{data, cache};
 }
 
-std::string HostPath(const char* path) {
+namespace {
+
+// The host path of a game path before the parts are looked up without regard to case.
+std::string SpelledPath(const char* path) {
   std::string host;
   if (!path) return host;
   for (const char* p = path; *p; ++p) {
@@ -123,6 +128,13 @@ std::string HostPath(const char* path) {
     host += *p == '\\' ? '/' : *p;
   }
   if (const std::string* folder = PlayerFolder(host)) host = *folder + "/" + host;
+  return host;
+}
+
+}  // namespace
+
+std::string HostPath(const char* path) {
+  std::string host = SpelledPath(path);
   if (host.empty() || Exists(host)) return host;
   return ResolveNoCase(host);
 }
@@ -163,10 +175,24 @@ a_file::~a_file() {
 
 int a_file::OpenStream(const char* path, const char* mode) {
   // Only a regular file is opened, and the open never waits (a FIFO, a device).
-  FILE* stream = plat::files::OpenRegular(HostPath(path), mode);
+  const bool creates = std::strcmp(mode, "w+b") == 0;
+  FILE* stream = nullptr;
+  if (creates) {
+    stream = plat::files::OpenRegular(HostPath(path), mode);
+  } else {
+    // An existing file is opened by its spelling first; only a name that is not on disk as
+    // spelled is looked up without regard to case (HostPath without its look-up up front).
+    const std::string host = SpelledPath(path);
+    stream = plat::files::OpenRegular(host, mode);
+    if (!stream && !host.empty() && !Exists(host)) {
+      const std::string found = ResolveNoCase(host);
+      if (found != host) stream = plat::files::OpenRegular(found, mode);
+    }
+  }
   if (!stream) return 0;
   handle_ = stream;
   in_package_ = false;
+  read_only_ = std::strcmp(mode, "rb") == 0;
   last_op_ = kNone;
   CountOpen();
   return 1;
@@ -225,6 +251,12 @@ int a_file::Size() {
   if (!handle_) return 0;
   if (in_package_) return static_cast<a_pkgentry*>(handle_)->size;
   FILE* stream = static_cast<FILE*>(handle_);
+  if (read_only_) {
+    // Nothing of it waits in the stream's buffer: the file's own size is its end.
+    struct stat st;
+    if (fstat(fileno(stream), &st) != 0 || st.st_size < 0) return 0;
+    return st.st_size > INT_MAX ? INT_MAX : static_cast<int>(st.st_size);
+  }
   long here = std::ftell(stream);
   if (here < 0 || std::fseek(stream, 0, SEEK_END) != 0) return 0;
   long end = std::ftell(stream);

@@ -40,7 +40,8 @@ class a_file {
 
   void* handle_ = nullptr;  // a C stream, or the package entry
   bool in_package_ = false;
-  int last_op_ = 0;  // the stream's last operation: none, read or write
+  bool read_only_ = false;  // a stream opened "rb"
+  int last_op_ = 0;         // the stream's last operation: none, read or write
 };
 
 // Open files of the process (a package entry counts its package file too).

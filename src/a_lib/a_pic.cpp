@@ -298,19 +298,18 @@ int a_pic::Open(const char* name, int slots, int slot_size) {
     Close();
     return 0;
   }
-  std::fill(offsets_, offsets_ + n, -1);
+  // The offsets in one read: the frames after a short index keep -1.
+  int whole = 0;
   a_file idx;
   if (idx.OpenRO(Path(name, ".idx1").c_str())) {
-    if (idx.Seek(4)) {
-      for (int i = 0; i < n; ++i) {
-        uint8_t b[4];
-        if (idx.Read(b, 4) != 4) break;
-        offsets_[i] = static_cast<int32_t>(GetLE32(b));
-        if (offsets_[i] < -1) offsets_[i] = -1;
-      }
-    }
+    if (idx.Seek(4)) whole = std::max(idx.Read(offsets_, 4 * n), 0) / 4;
     idx.Close();
   }
+  for (int i = 0; i < whole; ++i) {
+    offsets_[i] = static_cast<int32_t>(GetLE32(reinterpret_cast<const uint8_t*>(offsets_ + i)));
+    if (offsets_[i] < -1) offsets_[i] = -1;
+  }
+  std::fill(offsets_ + whole, offsets_ + n, -1);
 
   // Sizes from the .ch1 index while it is sound and fits the cache; else from the headers,
   // written back as the new index.

@@ -36,9 +36,8 @@ std::FILE* OpenRegular(const std::string& host, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  int status = fcntl(fd, F_GETFL);
-  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
-      ((flags & O_CREAT) && ftruncate(fd, 0) != 0)) {
+  // None of the status flags F_SETFL sets was asked for: setting none clears O_NONBLOCK alone.
+  if (fcntl(fd, F_SETFL, 0) != 0 || ((flags & O_CREAT) && ftruncate(fd, 0) != 0)) {
     close(fd);
     return nullptr;
   }

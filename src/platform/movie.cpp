@@ -1,24 +1,20 @@
 #include "platform/movie.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/movie_reader.h"
 #include "platform/platform.h"
-
-#ifdef JW_HAVE_FFMPEG
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-#endif
 
 namespace plat {
 namespace {
 
-constexpr int kMaxMovieSide = 4096;
 constexpr uint32_t kRefreshMs = 1000;  // the video is shown again at least this often
 
 bool EndsMovie(const Msg& msg, int skip_key) {
@@ -31,108 +27,37 @@ int64_t MovieProc(const Msg& msg) {
   return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
 
-#ifdef JW_HAVE_FFMPEG
+using NewMovieReader = MovieReader* (*)();
 
-// The video stream of a movie file, frame after frame in presentation order.
-class MovieReader {
- public:
-  ~MovieReader() {
-    if (scaled_[0]) av_freep(&scaled_[0]);
-    sws_freeContext(scaler_);
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
-  }
+#ifdef JW_MOVIE_MODULE
+constexpr bool kDecoderBuilt = true;
+#else
+constexpr bool kDecoderBuilt = false;  // a build without FFmpeg
+#endif
 
-  bool Open(const char* path, int width, int height) {
-    av_log_set_level(AV_LOG_FATAL);
-    if (avformat_open_input(&format_, path, nullptr, nullptr) < 0) return false;
-    if (avformat_find_stream_info(format_, nullptr) < 0) return false;
-    const AVCodec* decoder = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (stream_ < 0 || !decoder) return false;
-    AVStream* st = format_->streams[stream_];
-    codec_ = avcodec_alloc_context3(decoder);
-    if (!codec_ || avcodec_parameters_to_context(codec_, st->codecpar) < 0 ||
-        avcodec_open2(codec_, decoder, nullptr) < 0)
-      return false;
-    if (codec_->width <= 0 || codec_->height <= 0 || codec_->width > kMaxMovieSide ||
-        codec_->height > kMaxMovieSide)
-      return false;
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
-    if (!frame_ || !packet_) return false;
-    if (av_image_alloc(scaled_, scaled_pitch_, width, height, AV_PIX_FMT_RGB555LE, 32) < 0)
-      return false;
-    width_ = width;
-    height_ = height;
-    time_base_ = st->time_base;
-    start_ = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
-    AVRational rate = av_guess_frame_rate(format_, st, nullptr);
-    interval_ms_ =
-        rate.num > 0 && rate.den > 0 ? std::max<int64_t>(1, 1000LL * rate.den / rate.num) : 40;
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-      duration_ms_ = av_rescale_q(st->duration, time_base_, AVRational{1, 1000});
-    else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
-      duration_ms_ = format_->duration / 1000;
-    return true;
-  }
-
-  int64_t DurationMs() const { return duration_ms_; }  // -1 when the file does not say
-  int64_t IntervalMs() const { return interval_ms_; }
-
-  // Decodes the next frame; false at the end of the video or on a decoder failure.
-  bool Next(int64_t& pts_ms) {
-    for (;;) {
-      int r = avcodec_receive_frame(codec_, frame_);
-      if (r == 0) {
-        int64_t ts = frame_->best_effort_timestamp;
-        pts_ms = ts == AV_NOPTS_VALUE ? last_pts_ + interval_ms_
-                                      : av_rescale_q(ts - start_, time_base_, AVRational{1, 1000});
-        last_pts_ = pts_ms;
-        return true;
-      }
-      if (r != AVERROR(EAGAIN) || flushed_) return false;
-      if (av_read_frame(format_, packet_) < 0) {
-        avcodec_send_packet(codec_, nullptr);
-        flushed_ = true;
-        continue;
-      }
-      // A packet the decoder refuses is left out; the next key frame recovers.
-      if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);
-      av_packet_unref(packet_);
+// The decoder module's entry point, loaded once: first beside the program, then where the
+// build put it. Null when neither loads (a build without FFmpeg has no module).
+NewMovieReader MovieModule() {
+  static const NewMovieReader entry = []() -> NewMovieReader {
+    std::vector<std::string> candidates;
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+      std::string dir(self, static_cast<size_t>(n));
+      dir.resize(dir.rfind('/') + 1);
+      candidates.push_back(dir + "libjw_movie.so");
     }
-  }
-
-  // The current frame scaled to the movie's rectangle, 5-5-5.
-  const uint16_t* Scale(int& pitch) {
-    scaler_ = sws_getCachedContext(scaler_, frame_->width, frame_->height,
-                                   static_cast<AVPixelFormat>(frame_->format), width_, height_,
-                                   AV_PIX_FMT_RGB555LE, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler_) return nullptr;
-    sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, scaled_, scaled_pitch_);
-    pitch = scaled_pitch_[0];
-    return reinterpret_cast<const uint16_t*>(scaled_[0]);
-  }
-
- private:
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* codec_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  SwsContext* scaler_ = nullptr;
-  uint8_t* scaled_[4] = {};
-  int scaled_pitch_[4] = {};
-  int width_ = 0, height_ = 0;
-  int stream_ = -1;
-  AVRational time_base_{1, 1000};
-  int64_t start_ = 0;
-  int64_t interval_ms_ = 40;
-  int64_t duration_ms_ = -1;
-  int64_t last_pts_ = 0;
-  bool flushed_ = false;
-};
+#ifdef JW_MOVIE_MODULE
+    candidates.push_back(JW_MOVIE_MODULE);
+#endif
+    for (const std::string& path : candidates)
+      if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+        if (void* found = dlsym(module, kMovieReaderEntry))
+          return reinterpret_cast<NewMovieReader>(found);
+    return nullptr;
+  }();
+  return entry;
+}
 
 // A window-sized picture of which the movie's rectangle is shown.
 class MovieScreen {
@@ -167,29 +92,25 @@ class MovieScreen {
   int x_, y_;
 };
 
-#endif
-
 }  // namespace
 
 bool MoviesSupported() {
-#ifdef JW_HAVE_FFMPEG
-  return true;
-#else
-  return false;
-#endif
+  return MovieModule() != nullptr;
 }
 
-#ifdef JW_HAVE_FFMPEG
-
 bool PlayMovie(const char* path, int x, int y, int width, int height, int skip_key) {
+  if (!kDecoderBuilt) return false;  // the movie is skipped
   bool sized = width > 0 && height > 0 && width <= kMaxMovieSide && height <= kMaxMovieSide;
-  MovieReader movie;
-  bool playable = sized && path && movie.Open(path, width, height);
+  // The decoder is loaded only for a file there is to play; without it nothing plays.
+  std::unique_ptr<MovieReader> reader;
+  if (sized && path && access(path, R_OK) == 0)
+    if (const NewMovieReader make = MovieModule()) reader.reset(make());
+  bool playable = reader && reader->Open(path, width, height);
   ShowSystemCursor(false);
   MovieScreen view(x, y, width, height);
-  int64_t stop = playable ? movie.DurationMs() : 0;
+  int64_t stop = playable ? reader->DurationMs() : 0;
   int64_t pts = 0;
-  bool have = playable && movie.Next(pts);
+  bool have = playable && reader->Next(pts);
   if (playable && !have) stop = 0;
   uint32_t start = Ticks();
   uint32_t shown_at = start;
@@ -213,10 +134,10 @@ bool PlayMovie(const char* path, int x, int y, int width, int height, int skip_k
     const uint16_t* frame = nullptr;
     int pitch = 0;
     while (have && pts <= current) {
-      frame = movie.Scale(pitch);
+      frame = reader->Scale(pitch);
       shown_pts = pts;
       due = true;
-      have = movie.Next(pts);
+      have = reader->Next(pts);
     }
     if (frame) {
       view.Put(frame, pitch);
@@ -224,7 +145,7 @@ bool PlayMovie(const char* path, int x, int y, int width, int height, int skip_k
     }
     // After the last frame the movie lasts one frame longer, or to its stated end if sooner.
     if (due && !have) {
-      int64_t end = shown_pts + movie.IntervalMs();
+      int64_t end = shown_pts + reader->IntervalMs();
       stop = stop < 0 ? end : std::min(stop, end);
     }
     if (EndsMovie(last, skip_key) || (stop >= 0 && current >= stop)) break;
@@ -235,13 +156,5 @@ bool PlayMovie(const char* path, int x, int y, int width, int height, int skip_k
   PostMsg(WM_PAINT, 0, 0);
   return playable;
 }
-
-#else
-
-bool PlayMovie(const char*, int, int, int, int, int) {
-  return false;
-}
-
-#endif
 
 }  // namespace plat

@@ -9,7 +9,7 @@ namespace plat {
 // or a left-button-down. The system cursor is hidden meanwhile. Messages taken during the
 // movie get the movie's own (default) handling, not the window procedure's. A file that
 // cannot be played ends the movie at once. Returns whether the file could be played; without
-// FFmpeg the movie is skipped and the result is false.
+// the decoder module (a build without FFmpeg) the movie is skipped and the result is false.
 bool PlayMovie(const char* path, int x, int y, int width, int height, int skip_key);
 
 // Whether this build can play movies.

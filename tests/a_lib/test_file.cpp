@@ -93,6 +93,20 @@ TEST_F(File, FindsNamesWithoutRegardToCase) {
   EXPECT_FALSE(std::filesystem::exists(Here("data")));
 }
 
+TEST_F(File, ANameOnDiskAsSpelledIsNeverLookedUpByCase) {
+  jwtest::WriteFile(Here("DATA.TXT"), "other");
+  // A link that leads nowhere is on disk as spelled: the opens refuse it rather than take the
+  // file of another spelling.
+  std::filesystem::create_symlink("nowhere.txt", Here("data.txt"));
+  EXPECT_EQ(HostPath("data.txt"), "data.txt");
+  a_file file;
+  EXPECT_FALSE(file.OpenRO("data.txt"));
+  EXPECT_FALSE(file.Open("data.txt"));
+  ASSERT_TRUE(file.Open("Data.txt"));
+  EXPECT_EQ(file.Size(), 5);
+  EXPECT_EQ(ReadAll(file), "other");
+}
+
 TEST_F(File, CaseRuleLeavesTwoByteCharactersAlone) {
   // 0xA4 0x61 and 0xA4 0x41 are two different characters.
   jwtest::WriteFile(Here("\xA4"

@@ -233,6 +233,23 @@ TEST_F(FrameCache, DamagedFramesAreEmptyAndCostOneSlot) {
   EXPECT_NE(cache.Get(1)->data, nullptr);
 }
 
+TEST_F(FrameCache, TheIndexGivesEachFrameItsOffsetAndNegativeOnesNone) {
+  jwtest::WriteFrames("font", OfSizes({10, 20, 30}));
+  const std::string idx = ReadFile(dir / "font.idx1");
+  ASSERT_EQ(idx.size(), 16u);
+  // The first offset damaged, a count past the entries and half an entry after them.
+  WriteFile(dir / "font.idx1", jwtest::RawIndex(5, {-7}) + idx.substr(8) + "\x01\x02");
+  a_pic cache;
+  ASSERT_EQ(cache.Open("font", 8, 64), 1);
+  EXPECT_EQ(cache.frame_count(), 3);
+  ASSERT_NE(cache.Get(0), nullptr);
+  EXPECT_EQ(cache.Get(0)->data, nullptr);
+  for (int i : {1, 2}) {
+    ASSERT_NE(cache.Get(i), nullptr);
+    EXPECT_EQ(cache.Get(i)->size, 10u * (i + 1)) << i;
+  }
+}
+
 using FrameCacheDeathTest = FrameCache;
 
 TEST_F(FrameCacheDeathTest, AStaleSizeIndexIsDeletedAndEndsTheProgram) {
