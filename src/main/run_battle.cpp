@@ -4,27 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "a_lib/a_dsound.h"
 #include "battle/battle_map.h"
+#include "battle/enemy/behaviour.h"
 #include "battle/model/battle_model.h"
 #include "battle/screen/battle_interface.h"
 #include "battle/screen/battle_screen.h"
 #include "campaign/campaign_hooks.h"
 #include "campaign/flow.h"
 #include "campaign/party/party_view.h"
+#include "campaign/screens/popup_windows.h"
 #include "main/screens.h"
-#include "newlib/display.h"
-#include "newlib/fonts.h"
 #include "newlib/input.h"
-#include "newlib/text.h"
-#include "platform/platform.h"
-#include "rules/gametext.h"
 #include "scripts/stage_script.h"
 #include "scripts/talk_player.h"
 
 namespace {
-
-constexpr uint16_t kPanel = 0x0842, kFrameColour = 0x5AD0, kText = 0x7FFF, kShadow = 0;
 
 // The talk scenes play over the battle map.
 class BattleTalkView : public TalkView {
@@ -40,12 +34,12 @@ class BattleTalkView : public TalkView {
   BattleScreen* screen_;
 };
 
-// The scenes and windows over a battle, in a plain form: each text is shown in a panel over
-// the battle until a click or a key, the talk scenes play over the map, and the result picture
-// is the screen's.
-class BattleScenes : public SceneHost {
+// The scenes and windows over a battle: the popup windows over the battle screen, the talk
+// scenes over the map, and the result picture the screen's.
+class BattleScenes : public PopupScenes {
  public:
-  BattleScenes(BattleScreen* screen, int stage) : screen_(screen), stage_(stage) {}
+  BattleScenes(BattleScreen* screen, int stage)
+      : PopupScenes([screen] { screen->Draw(); }), screen_(screen), stage_(stage) {}
 
   void PlayTalkScene(int stage, int scene) override {
     if (input.close_requested) return;  // the game ends: the battle screen answers it
@@ -53,16 +47,7 @@ class BattleScenes : public SceneHost {
     ::PlayTalkScene(stage, scene, &view);
   }
   void ShowEventPicture(int) override {}
-  void ShowTalkMessage(const std::string& text, int sound) override { Notice({text}, sound); }
-  void Announce(const std::string& text, int sound, int) override { Notice({text}, sound); }
-  void ShowRewards(const std::vector<ItemReward>&) override {}
   void ShowResultPicture(int victory) override { screen_->ShowResultPicture(victory); }
-  void ShowConditions(const StageHeader& header) override {
-    Notice({std::string(game_text(14)) + game_text(16) + header.victoryText,
-            std::string(game_text(15)) + game_text(16) + header.defeatText},
-           -1);
-  }
-  void ShowLevelUps(const std::vector<int>&) override {}
   void PlayEnding(int) override {}
   void PlayExpansionEnding() override {}
   void OpenEndOfBattleParty(const std::vector<int>& joined,
@@ -72,32 +57,6 @@ class BattleScenes : public SceneHost {
   }
 
  private:
-  // The lines in a panel over the battle until the left button or Enter, Space or Esc.
-  void Notice(const std::vector<std::string>& lines, int sound) {
-    if (input.close_requested) return;
-    if (sound >= 0) ::sound.PlaySoundNumber(sound);
-    FlushInput();
-    for (;;) {
-      PollInput();
-      if (input.close_requested) return;
-      if (input.left == kButtonReleased || KeyPressed(plat::VK_RETURN) ||
-          KeyPressed(plat::VK_SPACE) || KeyPressed(plat::VK_ESCAPE))
-        return;
-      screen_->Draw();
-      const int h = 40 + 24 * static_cast<int>(lines.size());
-      const int top = 300 - h / 2;
-      FillRect(&screen, 212, top, 600, h, kFrameColour);
-      FillRect(&screen, 215, top + 3, 594, h - 6, kPanel);
-      ctext.SetFont(GameFont(kFontFix16));
-      for (size_t i = 0; i < lines.size(); ++i)
-        ctext.TextCenteredShadow(lines[i].c_str(), 512, top + 20 + 24 * static_cast<int>(i), kText,
-                                 kShadow, &screen);
-      present.full_redraw = true;
-      Present(&cursor_set, present.cursor_frame);
-      plat::Sleep(10);
-    }
-  }
-
   BattleScreen* screen_;
   int stage_;
 };
@@ -117,6 +76,8 @@ void RunBattle(int stage) {
   hosts.scenes = &scenes;
   hosts.campaign = &campaign;
   hosts.presenter = &screen;
+  ComputerBehaviour behaviour;
+  hosts.enemy = &behaviour;
   BattleModel model(hosts);
   screen.SetModel(&model);
   screen.SetHeader(header);
