@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
 
   const Child battle =
       RunChild({JW_TOOL, "battle", "play", s.game.string(), "0", "--seed", "5", "--commands",
-                JW_SOURCE_DIR "/tests/tools/battle_stage/prologue.txt"});
+                JW_SOURCE_DIR "/tests/e2e/battle_stage/prologue.txt"});
   const std::string repeated = "/iterations:1/repeats:5/real_time";
   const double start = times["BM_StartToMenu" + repeated];
   const double read = times["BM_ReadPackages" + repeated];

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kDefaultVolume = 50;
 constexpr int kDefaultBattleSpeed = 40;
-constexpr int kSpeedDivisor = 20;
 constexpr int kStartMoney = 1000;
 constexpr int kStartEquipment[] = {0, 50, 100, 245};
 constexpr int kStartSkills[] = {23, 142};
@@ -63,7 +62,7 @@ void SetOptions() {
   gameState.soundVolume = kDefaultVolume;
   gameState.musicVolume = kDefaultVolume;
   gameState.battleSpeed = kDefaultBattleSpeed;
-  battleSpeedStep = kDefaultBattleSpeed / kSpeedDivisor;
+  battleSpeedStep = kDefaultBattleSpeed / kBattleSpeedDivisor;
   gameState.battleOption = 1;
   gameState.edition = 0;
   gameState.formatNumber = kFormatNumber;

@@ -38,7 +38,6 @@ constexpr int kTempSuffix = 6;  // the characters that make a temporary name uni
 constexpr const char* kUnlockAside = "effect\\snd\\parlo.bad";
 constexpr int kVolumeMax = 100;
 constexpr int kBattleSpeedMax = 100;
-constexpr int kSpeedDivisor = 20;
 constexpr int kBaseStatMax = 9999999;
 constexpr int kProtagonistFigure = 109, kProtagonistHead = 137;
 constexpr int kRenamableCharacter = 2;  // the story can change this one's name
@@ -214,7 +213,7 @@ void RebuildAfterLoad() {
   for (EquipRecord& instance : items.equipment_instances)
     if (instance.picture >= 0) RefreshInstance(instance);
 
-  battleSpeedStep = gameState.battleSpeed / kSpeedDivisor;
+  battleSpeedStep = gameState.battleSpeed / kBattleSpeedDivisor;
   sound.SetMusicVolume(gameState.musicVolume);
   sound.SetEffectVolume(gameState.soundVolume);
 

@@ -11,9 +11,9 @@
 
 #include "campaign/gamestate.h"
 #include "rules/character.h"
+#include "rules/game_state.h"
 
 constexpr int kSaveSlots = 8;
-constexpr int kUnlockFlags = 16;
 
 // The entry of a save archive as it lies in memory.
 struct SaveImage {

@@ -11,6 +11,7 @@
 #include "battle/screen/battle_screen.h"
 #include "campaign/campaign_hooks.h"
 #include "campaign/flow.h"
+#include "campaign/party/party_view.h"
 #include "main/screens.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"
@@ -44,7 +45,7 @@ class BattleTalkView : public TalkView {
 // is the screen's.
 class BattleScenes : public SceneHost {
  public:
-  explicit BattleScenes(BattleScreen* screen) : screen_(screen) {}
+  BattleScenes(BattleScreen* screen, int stage) : screen_(screen), stage_(stage) {}
 
   void PlayTalkScene(int stage, int scene) override {
     if (input.close_requested) return;  // the game ends: the battle screen answers it
@@ -64,7 +65,11 @@ class BattleScenes : public SceneHost {
   void ShowLevelUps(const std::vector<int>&) override {}
   void PlayEnding(int) override {}
   void PlayExpansionEnding() override {}
-  void OpenEndOfBattleParty(const std::vector<int>&, const std::vector<ItemReward>&) override {}
+  void OpenEndOfBattleParty(const std::vector<int>& joined,
+                            const std::vector<ItemReward>& rewards) override {
+    if (input.close_requested) return;  // the game ends: the rewards are not taken
+    RunPartyScreen(0, kPartyEndOfBattle, joined, rewards, stage_);
+  }
 
  private:
   // The lines in a panel over the battle until the left button or Enter, Space or Esc.
@@ -94,6 +99,7 @@ class BattleScenes : public SceneHost {
   }
 
   BattleScreen* screen_;
+  int stage_;
 };
 
 }  // namespace
@@ -104,7 +110,7 @@ void RunBattle(int stage) {
   CStageScript script;
   if (!ReadScriptHeader(stage, &header) || !script.Load(stage)) return;
   BattleScreen screen;
-  BattleScenes scenes(&screen);
+  BattleScenes scenes(&screen, stage);
   GameCampaignHooks campaign;
   BattleHosts hosts;
   hosts.script = &script;
@@ -114,6 +120,9 @@ void RunBattle(int stage) {
   BattleModel model(hosts);
   screen.SetModel(&model);
   screen.SetHeader(header);
+  screen.SetCharacterData([](int u) {
+    if (UsedUnit(u)) RunPartyScreen(units[u].character, kPartyBattleMode);
+  });
   SetRunningBattleScreen(&screen);
   LoadBattleInterface();
   FlushInput();

@@ -22,6 +22,7 @@ constexpr int kStoreEquipment = 24;  // the stores' lists
 constexpr int kStoreMedicine = 24;
 constexpr int kStoreBooks = 12;
 constexpr int kSaveDateBytes = 64;
+constexpr int kUnlockFlags = 16;  // the permanent unlock flags, kept outside every save
 constexpr int kMoneyMax = 9999999;
 constexpr int kDayTicks = 30;  // half-second ticks of a world-map day
 constexpr int kSeasonDays = 30;
@@ -128,6 +129,7 @@ static_assert(sizeof(AchievementState) == 10868);
 extern GameState gameState;
 extern AchievementState achievementState;
 // The battle's speed step, battleSpeed / 20, set when the data is loaded and when a game is.
+constexpr int kBattleSpeedDivisor = 20;
 extern int battleSpeedStep;
 
 // Money and the day, unmasked. Money is kept within 0..9999999.

@@ -13,11 +13,11 @@
 
 #include "battle/battle_host.h"
 #include "newlib/CExecl.h"
+#include "rules/game_state.h"
 
 constexpr int kConditionIds = 16;
 constexpr int kSpecialPositions = 32;  // enemy and special positions a script may name
 constexpr int kOnceFlags = 4096;       // the event flags of keyword 38
-constexpr int kUnlockFlags = 16;       // permanent unlocks of keywords 44 and 45
 constexpr int kScriptCities = 28;      // keyword 36
 constexpr int kEventBannerMs = 1200;   // EXEC_MSG
 

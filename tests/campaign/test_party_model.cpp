@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/units.h"
 #include "campaign/world.h"
 #include "rules/character.h"
 #include "rules/game_state.h"
@@ -487,7 +488,7 @@ TEST_F(PartyAfterBattleTest, AnUnplacedJoinerWhoMustBePlacedBlocksEveryClose) {
   roster[5].battleFlag = 0;
   screen_.Open(kPartyEndOfBattle, 0, {5});
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(screen_.PressClose());
-  EXPECT_EQ(host_.Kinds(), std::vector<int>(3, kPopupBlockingNote));
+  EXPECT_EQ(host_.Kinds(), std::vector<int>(3, kPopupPartyMessage2));
   EXPECT_EQ(host_.asks[0].message, kMsgPlaceJoined);
 }
 
@@ -573,7 +574,7 @@ TEST_F(PartyModelTest, AMedicineOnTheCardIsUsedThroughItsPopups) {
   screen_.PressPage(kPageItems);
   ASSERT_TRUE(screen_.PressCell(8, false));
   ASSERT_TRUE(screen_.PressCard());
-  EXPECT_EQ(host_.Kinds(), (std::vector<int>{kPopupMedicine, kPopupMedicineLines}));
+  EXPECT_EQ(host_.Kinds(), (std::vector<int>{kPopupMedicine, kPopupMedicineEffect}));
   EXPECT_EQ(host_.asks[1].lines.size(), 1u);
   EXPECT_EQ(ManRecord::Get(roster[0].hp), 60);
   EXPECT_TRUE(heldItem.empty());
@@ -618,6 +619,70 @@ TEST_F(PartyModelTest, DiscardingTheHeldItemFreesItsInstance) {
   EXPECT_EQ(host_.asks.back().kind, kPopupDiscard);
   EXPECT_TRUE(heldItem.empty());
   EXPECT_EQ(UsedInstances(), 0);
+}
+
+// ---- in battle
+
+class PartyInBattleTest : public PartyModelTest {
+ protected:
+  void SetUp() override {
+    PartyModelTest::SetUp();
+    gameState.inBattle = 1;
+    ClearUnits();
+    // Units 0..15: characters 20..35, every third of the enemy side.
+    for (int u = 0; u < 16; ++u) {
+      Character(20 + u);
+      units[u] = BattleUnit{};
+      units[u].character = 20 + u;
+      units[u].side = u % 3 == 2 ? 2 : 0;
+    }
+  }
+  void TearDown() override {
+    ClearUnits();
+    gameState.inBattle = 0;
+    PartyModelTest::TearDown();
+  }
+};
+
+TEST_F(PartyInBattleTest, TheListHoldsOurUnitsAndScrollsToTheShownOne) {
+  screen_.Open(kPartyBattleMode, 33);  // unit 13, the tenth of ours
+  EXPECT_EQ(screen_.page(), kPageItems);
+  EXPECT_EQ(screen_.shownUnit(), 13);
+  EXPECT_EQ(screen_.listCount(), 11);
+  EXPECT_EQ(screen_.listPosition(), 9);
+  EXPECT_EQ(screen_.rowOffset(), 0);
+  for (int u = 16; u < 22; ++u) {
+    Character(20 + u);
+    units[u] = BattleUnit{};
+    units[u].character = 20 + u;
+  }
+  screen_.Open(kPartyBattleMode, 41);  // unit 21, the 17th of ours
+  EXPECT_EQ(screen_.listCount(), 17);
+  EXPECT_EQ(screen_.listPosition(), 16);
+  EXPECT_EQ(screen_.rowOffset(), 3) << "the smallest offset with 16 - 2 x offset <= 11";
+  EXPECT_FALSE(screen_.RowDown()) << "3 x 2 + 12 reaches the count";
+  EXPECT_TRUE(screen_.RowUp());
+  EXPECT_TRUE(screen_.RowDown());
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(screen_.RowUp());
+  EXPECT_FALSE(screen_.RowUp());
+  EXPECT_FALSE(screen_.PressCity(kStartCity)) << "no cities in battle";
+  roster[41].battleFlag = 1;
+  screen_.PressDismiss();
+  EXPECT_TRUE(host_.asks.empty()) << "no dismissal in battle";
+}
+
+TEST_F(PartyInBattleTest, AMedicineIsUsedOnTheShownUnitWhileItMayStillUseItems) {
+  medicines[2].hpHeal = 30;
+  PutMedicine(0, 2, 2);
+  screen_.Open(kPartyBattleMode, 20);
+  ASSERT_TRUE(screen_.PressCell(0, false));
+  ASSERT_TRUE(screen_.PressCard());
+  EXPECT_EQ(ManRecord::Get(roster[20].hp), 40);
+  EXPECT_EQ(Count(Medicine(0)), 1) << "only the one held is used";
+  units[0].actionState = 1;  // its use of items is over
+  ASSERT_TRUE(screen_.PressCell(0, false));
+  EXPECT_FALSE(screen_.PressCard());
+  EXPECT_EQ(ManRecord::Get(roster[20].hp), 40);
 }
 
 }  // namespace

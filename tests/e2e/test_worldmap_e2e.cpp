@@ -71,6 +71,45 @@ TEST(WorldMapE2E, ScreensAPlayerSees) {
   EXPECT_EQ(map.Pixel("closed.png", kBarX, kBarY), kBarJade);
 }
 
+// Tab and a click on the quest log's row both centre the map on the battle on offer.
+TEST(WorldMapE2E, TabAndTheQuestLogCentreOnTheBattle) {
+  Map map;
+  auto run = map.Play(ToMap() +
+                      "key Tab\nwait 50\nshot tab.png\nkey Home\nwait 50\nshot home.png\n"
+                      "key Q\nwait 50\nclick 500 100\nwait 50\nshot log.png\n" +
+                      kSystemEnd);
+  ASSERT_EQ(run.status, 0) << run.out;
+  jwtest::Picture tab, home, log;
+  ASSERT_TRUE(jwtest::ReadPng(map.dir / "tab.png", tab));
+  ASSERT_TRUE(jwtest::ReadPng(map.dir / "home.png", home));
+  ASSERT_TRUE(jwtest::ReadPng(map.dir / "log.png", log));
+  int differ_home = 0, differ_log = 0;
+  for (int y = 40; y < 768; y += 16)
+    for (int x = 0; x < 1024; x += 16) {
+      differ_home += tab.Pixel555(x, y) != home.Pixel555(x, y);
+      differ_log += tab.Pixel555(x, y) != log.Pixel555(x, y);
+    }
+  // Another view differs nearly everywhere; the same view only where the pointer, the flag's
+  // blink and the figure's breath differ.
+  EXPECT_GT(differ_home, 1000);
+  EXPECT_LT(differ_log, 16) << differ_log;
+}
+
+// The system window's load opens the slot screen; cancelling it comes back to the map.
+TEST(WorldMapE2E, ACancelledLoadReturnsToTheMap) {
+  Map map;
+  auto run = map.Play(ToMap() +
+                      "key Esc\nwait 50\nclick 560 469\nwait 100\nshot slots.png\n"
+                      "click 585 528\nwait 100\nshot back.png\n" +
+                      kSystemEnd);
+  ASSERT_EQ(run.status, 0) << run.out;
+  // The slot screen's heading band in the colour of a load, over the frozen map.
+  EXPECT_EQ(map.Pixel("slots.png", 248, 200), 0x4CE5);
+  EXPECT_EQ(map.Pixel("slots.png", kBarX, kBarY), kBarJade);
+  EXPECT_EQ(map.Pixel("back.png", kBarX, kBarY), kBarJade);
+  EXPECT_TRUE(fs::exists(map.dir / "game/save/jadeway00.sav"));
+}
+
 TEST(WorldMapE2E, FifteenSecondsMakeADayThatIsSaved) {
   Map map;
   auto run = map.Play(ToMap() + "shot day0.png\nwait 15100\nshot day1.png\n" + kSystemEnd +

@@ -24,6 +24,7 @@
 #include "rules/gametext.h"
 #include "rules/items.h"
 #include "rules/skills.h"
+#include "scripts/keywords.h"
 #include "scripts/sequences.h"
 
 namespace {
@@ -210,6 +211,20 @@ void CheckWorld() {
   }
 }
 
+// The stage scripts' keyword list: at most 48 texts within their field, and a keyword with a
+// text matches itself (the first position of an equal text).
+void CheckKeywords() {
+  LoadKeywords();
+  fuzz::Check(KeywordCount() >= 0 && KeywordCount() <= kKeywords);
+  for (int k = 0; k < kKeywords; ++k) {
+    const char* text = KeywordText(k);
+    Text(text, kKeywordBytes + 1);
+    if (!*text) continue;
+    const int m = MatchKeyword(text);
+    fuzz::Check(m >= 0 && m <= k && !std::strcmp(KeywordText(m), text));
+  }
+}
+
 struct Table {
   const char* path;  // where the fuzzed file goes
   void (*check)();
@@ -255,6 +270,7 @@ const Table kTables[] = {
     {"plusdata\\tips.txt", CheckTips},
     {"plusdata\\nodedata.txt", CheckWorld},
     {"plusdata\\nodedistance.txt", CheckWorld},
+    {"plusdata\\fskeyword.txt", CheckKeywords},
 };
 constexpr int kTableCount = sizeof kTables / sizeof kTables[0];
 

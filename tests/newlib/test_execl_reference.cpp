@@ -107,6 +107,8 @@ class ExeclReferenceTest : public jwtest::InGameFolder {
 };
 
 TEST_F(ExeclReferenceTest, TheDataSetsTablesReadAsTheReferenceReadsThem) {
+  if (!std::filesystem::is_directory(std::filesystem::path(JW_BINARY_DIR) / "gamedata"))
+    GTEST_SKIP() << "a build without the data set (JW_DATA=OFF)";
   jwtest::LinkGameData(dir_.path());
   int tables = 0;
   for (const char* folder : {"plusdata", "plusmsg", "man"}) {

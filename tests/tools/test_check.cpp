@@ -176,6 +176,25 @@ struct Folder {
            Set("interface\\plus_loading",
                std::vector<std::pair<int, int>>(7, {loading_width, 768}));
   }
+  // The party screen's sets, with `heads` heads and cards and room for every item picture.
+  bool PartyScreen(int heads) const {
+    auto frames = [](int n) { return std::vector<std::pair<int, int>>(n, {8, 8}); };
+    bool ok =
+        Set("man\\plus_manhead", frames(heads)) && Set("interface\\plus_mancard", frames(heads));
+    for (auto [name, n] : std::vector<std::pair<std::string, int>>{{"plus_datainterface", 19},
+                                                                   {"plus_datainterface_item", 19},
+                                                                   {"plus_datainterface_kf", 3},
+                                                                   {"plus_datainterface_man", 2},
+                                                                   {"plus_page", 2},
+                                                                   {"medicicon", 46},
+                                                                   {"materialiconbig", 15},
+                                                                   {"plus_kfbookbig", 1400},
+                                                                   {"makebookbig", 1400},
+                                                                   {"plus_equip0", 1400},
+                                                                   {"plus_equip1", 1400}})
+      ok = ok && Set("interface\\" + name, frames(n));
+    return ok;
+  }
 
   // The world map's, the popup windows' and the campaign's icon sets: small frames, the land
   // `land_width` x 2400, the achievement list of "plus_popwin" `popwin_frames` long.
@@ -202,6 +221,31 @@ struct Folder {
       if (!Set(name, std::vector<std::pair<int, int>>(static_cast<size_t>(count), {4, 4})))
         return false;
     return Set("map\\outmap", {{land_width, 2400}});
+  }
+
+  // The battle screen's sets, and figure 1 (the one the characters and the stage character
+  // use) with the 144 frames its table row gives.
+  bool BattlePictures() const {
+    const std::pair<const char*, int> sets[] = {{"map\\grid", 6},
+                                                {"fightinter\\gridflash", 8},
+                                                {"fightinter\\manflash", 8},
+                                                {"fightinter\\restchoose", 128},
+                                                {"fightinter\\plus_fightmain", 55},
+                                                {"fightinter\\plus_fightupper", 16},
+                                                {"fightinter\\fightnumber", 13},
+                                                {"fightinter\\plus_hatewindow", 7},
+                                                {"fightinter\\plus_bloodnumber", 50},
+                                                {"fightinter\\fightcommon", 1},
+                                                {"fightinter\\plus_statusicon", 96},
+                                                {"fightinter\\fightresult", 2},
+                                                {"fightinter\\turnbanner", 6},
+                                                {"effect\\bodyshield", 24},
+                                                {"effect\\shield", 24},
+                                                {"man\\man001", 144}};
+    for (auto [name, count] : sets)
+      if (!Set(name, std::vector<std::pair<int, int>>(static_cast<size_t>(count), {4, 4})))
+        return false;
+    return true;
   }
 
   // The title sequence's pictures: `count` frames of width x 768 (made once, then copied).
@@ -298,7 +342,8 @@ struct Folder {
       if (!Font(name, Glyphs(false))) return false;
     Write("plusdata\\tips.txt", Table({{"0", "t0"}, {"1", "t1"}, {"2", "t2"}}));
     Write("plusdata\\talkhead.txt", Table({{"head"}, {"0", "1"}}));
-    return StartScreens(1024) && CampaignPictures(3600, 12) && Cursor({{16, 16}, {8, 8}}) &&
+    return StartScreens(1024) && CampaignPictures(3600, 12) && BattlePictures() &&
+           PartyScreen(256) && Cursor({{16, 16}, {8, 8}}) &&
            Set("interface\\plus_talkhead_l", {{8, 8}}) &&
            Set("interface\\plus_talkhead_r", {{8, 8}}) &&
            Set("fightinter\\talkframe", std::vector<std::pair<int, int>>(4, {8, 8}));
@@ -351,6 +396,14 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
+    {"a used figure's set short of frames, a battle set without its last frame",
+     [](const Folder& f) {
+       f.Set("man\\man001", std::vector<std::pair<int, int>>(100, {4, 4}));
+       f.Set("fightinter\\turnbanner", std::vector<std::pair<int, int>>(5, {4, 4}));
+       return std::vector<std::string>{
+           "fightinter\\turnbanner.pic1: frame 5 is missing or cannot be loaded",
+           "man\\man001.pic1: has 100 frames, the figure table 144"};
+     }},
     {"a title set short of frames and not full screen",
      [](const Folder& f) {
        f.TitlePictures(4, 1000);
@@ -555,6 +608,13 @@ const Damage kDamages[] = {
            "plusdata\\manattiup.txt:3:102: the growth rate 0 is below 1",
            "plusdata\\manattiupplus.txt: has 59 rows after its 2 title rows; the game reads 60",
            "plusdata\\kftable.txt:59:3: K3 1 is below 2"};
+     }},
+    {"the party screen's heads short of the character table's",
+     [](const Folder& f) {
+       f.PartyScreen(1);  // every character has head 1
+       const std::string why = " is missing or cannot be loaded (head 1 of plusdata\\mandata.txt)";
+       return std::vector<std::string>{"man\\plus_manhead.pic1: frame 1" + why,
+                                       "interface\\plus_mancard.pic1: frame 1" + why};
      }},
     {"tips out of order, and loading pictures narrower than the screen",
      [](const Folder& f) {

@@ -91,7 +91,7 @@ std::vector<std::string> Lines(const Tables& t) {
   std::vector<std::string> lines;
   std::istringstream in(run.out);
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("plusdata\\box_", 0) == 0 || line.rfind("effect\\", 0) == 0 ||
+    if (line.rfind("plusdata\\box_", 0) == 0 || line.rfind("effect\\progressdata", 0) == 0 ||
         line.find("script") != std::string::npos)
       lines.push_back(line);
   return lines;

@@ -88,6 +88,8 @@ int RunCheck(const Args& args) {
   CheckSequences(folder, &texts, &report);
   CheckStartScreens(folder, &texts, &report);
   CheckCampaignPictures(folder, &report);
+  CheckBattlePictures(folder, &report);
+  CheckPartyScreen(folder, &report);
   CheckRange(folder, &report);
   CheckPortraits(folder, &report);
   CheckQuests(folder, &report);

@@ -98,8 +98,9 @@ int MkDataCommand(const Args& args) {
             MakePortraits(data, &error) && MakeTalkPictures(data, &error) &&
             MakeMenuPictures(data, &error) && MakeWorldMapPictures(data, &error) &&
             MakePopupPictures(data, &error) && MakeIconPictures(data, &error) &&
-            MakeFonts(data, &error) && (!audio || MakeAudio(data, &error)) &&
-            PackFolders(data.stage, &error) && Install(data.stage, out, &error);
+            MakePartyPictures(data, &error) && MakeFonts(data, &error) &&
+            (!audio || MakeAudio(data, &error)) && PackFolders(data.stage, &error) &&
+            Install(data.stage, out, &error);
   fs::remove_all(data.stage, ec);
   if (!ok) return Fail(error);
   std::printf("mkdata: %s built from %s\n", out.c_str(), data.source.c_str());

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kWalkDelay[6] = {60, 40, 20, 15, 15, 10};  // ms per sub-step, by speed step
 constexpr int kWalkAdvance[6] = {1, 1, 1, 2, 4, 4};      // sub-steps per change
-constexpr int kSkillBannerMs = 500;
 constexpr int kNumberSteps = 16, kNumberStepMs = 60, kClosingStepMs = 50;
 constexpr int kFadeMs = 15 * 80;  // alpha 256 down by 16 every 80 ms until below 16
 

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kExhaustedVigour = 149;  // at most this: too tired to be deployed
+constexpr int kSkillNameMs = 500;      // the computer's skill name over its unit
 
 struct CommandName {
   const char* word;
@@ -306,7 +307,7 @@ bool BattleModel::ComputerSkill(int skill, int cell) {
   state_.step = BattleStep::kTargeting;
   AimAt(skill, cell);
   state_.skillTarget = UnitAt(cell);
-  Present(PresentKind::kSkillName, u, skill, 500, SkillRecord(skill).name);
+  Present(PresentKind::kSkillName, u, skill, kSkillNameMs, SkillRecord(skill).name);
   StartSkill(skill, cell);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "battle/battle_map.h"
+#include "battle/combat.h"
 #include "battle/figures.h"
 #include "battle/movement.h"
 #include "battle/reach.h"
@@ -82,10 +83,11 @@ bool DrawnTinted(int hp, int maxHp) {
 void BattleScreen::Draw() {
   SetClip(&screen, nullptr);
   FillRect(&screen, 0, 0, kScreenWidth, kScreenHeight, 0);
-  if (!battleMap.loaded) return;
+  if (battleMap.cells.empty()) return;
   DrawBattleMap();
   DrawEffects();
   DrawNumbers();
+  DrawHitChance();
   DrawBars();
   DrawBanner();
   SetClip(&screen, nullptr);
@@ -383,6 +385,22 @@ void BattleScreen::DrawEffects() {
     DrawFrame(FrameOf(e.set, e.frame), &screen, e.at.x, e.at.y);
     if (e.overlay) DrawFrame(FrameOf(e.overlay, e.frame), &screen, e.at.x, e.at.y);
   }
+}
+
+void BattleScreen::DrawHitChance() {
+  if (!model_ || !OurTurn()) return;
+  const BattleState& s = model_->state();
+  const int t = hoveredUnit_;
+  if (s.step != BattleStep::kTargeting || !UsedUnit(t) || !UsedUnit(s.current) ||
+      !IsHostile(s.current, t) || !IsValidTarget(s.current, s.chosenSkill, t))
+    return;
+  // The chance comes from the attributes alone: no random draw is made for it.
+  char text[16];
+  std::snprintf(text, sizeof text, "%d%%", std::clamp(HitChance(s.current, t), 0, 100));
+  const a_point p = UnitPoint(t);
+  SetClip(&screen, nullptr);
+  ctext.SetFont(GameFont(kFontFix16));
+  ctext.TextCenteredShadow(text, p.x, p.y - 130, kGold, kShadow, &screen);
 }
 
 void BattleScreen::DrawBanner() {

@@ -32,6 +32,8 @@ constexpr int kLeapFrameMs = 20;
 constexpr int kLowerBarY = 694, kSkillBarY = 722;
 constexpr int kSkillX = 91, kSkillStep = 30, kSkillY = 733, kSkillSize = 26;
 constexpr int kEndPhaseX = 944, kEndPhaseY = 730, kEndPhaseW = 72, kEndPhaseH = 32;
+// The character data button: the lower bar's level and name strip on the left.
+constexpr int kDataRight = 88, kDataBottom = 721;
 constexpr int kUpperEndPhaseX = 924, kUpperSystemX = 970, kButtonW = 40, kButtonH = 34;
 
 int Figure(int u) {
@@ -66,7 +68,7 @@ a_point BattleScreen::UnitPoint(int u) const {
 }
 
 int BattleScreen::CellUnderPointer(int x, int y) const {
-  if (y >= kLowerBarY || !battleMap.loaded) return -1;
+  if (y >= kLowerBarY || battleMap.cells.empty()) return -1;
   const int cell = PixelToCell(battleMap, x, y);
   return cell >= 0 && CellOnBoard(battleMap, CellX(battleMap, cell), CellY(battleMap, cell)) ? cell
                                                                                              : -1;
@@ -368,7 +370,9 @@ void BattleScreen::Present(const PresentRequest& r) {
       ::sound.PlayMusicNumber(r.value);
       break;
     case PresentKind::kCharacterData:
-      break;  // the party screen is the campaign's; the battle goes on when it closes
+      // The party screen is the campaign's; the battle goes on when it closes.
+      if (characterData_) characterData_(r.unit);
+      break;
   }
 }
 
@@ -411,6 +415,8 @@ bool BattleScreen::MapCommand(BattleCommand* out) {
       if (mx >= x && mx < x + kSkillSize) return simple(CommandKind::kSkill, i);
     }
   }
+  if (left && mx <= kDataRight && my >= kLowerBarY && my <= kDataBottom)
+    return simple(CommandKind::kCharacterData);
   if (left && mx >= kEndPhaseX && mx < kEndPhaseX + kEndPhaseW && my >= kEndPhaseY &&
       my < kEndPhaseY + kEndPhaseH)
     return simple(CommandKind::kEndPhase);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ class BattleScreen : public BattlePresenter {
   void SetModel(BattleModel* model) { model_ = model; }
   // The stage's objectives for the upper bar.
   void SetHeader(const StageHeader& header) { header_ = header; }
+  // What the character data button opens for a unit (the campaign's party screen); the battle
+  // goes on when it returns.
+  void SetCharacterData(std::function<void(int unit)> open) { characterData_ = std::move(open); }
 
   // BattlePresenter: shows the request and returns when its animation is over.
   void Present(const PresentRequest& request) override;
@@ -71,6 +75,7 @@ class BattleScreen : public BattlePresenter {
   bool fast = false;
 
  private:
+  std::function<void(int unit)> characterData_;
   void Animate(uint32_t now);
   void FollowPointer();
   void DrawBattleMap();
@@ -85,6 +90,8 @@ class BattleScreen : public BattlePresenter {
   void DrawNumbers();
   void DrawEffects();
   void DrawBanner();
+  // While targeting: the chance to hit the hovered hostile target.
+  void DrawHitChance();
   a_point UnitPoint(int u) const;
   // Frames until `ms` have passed (scaled by the fast key in computer phases).
   void Wait(int ms);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "battle/medicine_battle.h"
 #include "battle/units.h"
@@ -36,7 +37,7 @@ bool AnyFreePlace() {
 
 // Whether the rewards left would all find room in their bags.
 bool RewardsFit(const ItemReward* rewards) {
-  ItemHoldings* trial = new ItemHoldings(gameState.items);
+  const auto trial = std::make_unique<ItemHoldings>(gameState.items);
   bool fit = true;
   for (int e = 0; e < kRewardEntries && fit; ++e) {
     const ItemReward& r = rewards[e];
@@ -54,7 +55,6 @@ bool RewardsFit(const ItemReward* rewards) {
       fit = false;
     }
   }
-  delete trial;
   return fit;
 }
 
@@ -157,17 +157,17 @@ bool PartyScreen::PressClose() {
   host_.Sound(kSoundClick);
   if (mode_ != kPartyEndOfBattle) return true;
   if (JoinedUnplacedBlocking()) {
-    host_.Ask(AskOf(kPopupBlockingNote, kMsgPlaceJoined));
+    host_.Ask(AskOf(kPopupPartyMessage2, kMsgPlaceJoined));
     return false;
   }
   if (warnPending_) {
     warnPending_ = false;
-    host_.Ask(AskOf(kPopupNote, kMsgRewardsLeft));
+    host_.Ask(AskOf(kPopupPartyMessage, kMsgRewardsLeft));
     return false;
   }
   if (!bagWarned_ && !RewardsFit(rewards_)) {
     bagWarned_ = true;
-    host_.Ask(AskOf(kPopupNote, kMsgBagFull));
+    host_.Ask(AskOf(kPopupPartyMessage, kMsgBagFull));
     return false;
   }
   StoreRewardsLeft();
@@ -251,7 +251,7 @@ void PartyScreen::Dismiss() {
 void PartyScreen::PressReset() {
   if (BlocksButtons() || shown_ < 0) return;
   host_.Sound(kSoundClick);
-  PartyAsk ask = AskOf(kPopupReset, kMsgReset);
+  PartyAsk ask = AskOf(kPopupSkillReset, kMsgReset);
   ask.character = shown_;
   ask.price = characters.SkillResetPrice(shown_);
   ask.firstDisabled = Money() < ask.price;
@@ -434,9 +434,10 @@ void PartyScreen::ScrollToShow(int position) {
 
 bool PartyScreen::PressBagArea() {
   if (held_->empty() || (held_->origin != kHeldNew && held_->origin != kHeldReward)) return false;
+  const int tab = TabOfKind(held_->kind);
   const int p = StoreHeld(held_);
   if (p < 0) return false;
-  tab_ = TabOfKind(held_->empty() ? tab_ : held_->kind);
+  tab_ = tab;
   ScrollToShow(p);
   return true;
 }
@@ -555,7 +556,7 @@ bool PartyScreen::UseMedicineOnShown() {
   use.achievementCheck = [this](int trigger) { host_.CheckAchievements(trigger); };
   const std::vector<ComposedText> lines = UseMedicine(shown_, m, use);
   held_->Clear();
-  PartyAsk shown = AskOf(kPopupMedicineLines, -1);
+  PartyAsk shown = AskOf(kPopupMedicineEffect, -1);
   for (const ComposedText& line : lines) shown.lines.emplace_back(line.display);
   host_.Ask(shown);
   return true;

@@ -12,6 +12,7 @@
 
 #include "battle/battle_host.h"
 #include "campaign/held_item.h"
+#include "campaign/screens/popup.h"
 
 enum PartyMode { kPartyMapMode = 0, kPartyEndOfBattle = 1, kPartyBattleMode = 2 };
 enum PartyPage { kPageCharacter = 0, kPageSkills = 1, kPageItems = 2, kPartyPages = 3 };
@@ -22,17 +23,7 @@ constexpr int kJoinedMax = 6;        // the joined list of a battle
 constexpr int kRewardEntries = 24;   // the battle's reward list
 constexpr int kSkillRowsShown = 10;  // entries of the skill list shown at a time
 
-// The popups the screen opens (their kinds) and the game messages they show.
-enum PartyPopup {
-  kPopupLearn = 0,
-  kPopupMedicine = 9,
-  kPopupMedicineLines = 10,
-  kPopupDiscard = 11,
-  kPopupDismiss = 12,
-  kPopupNote = 15,
-  kPopupBlockingNote = 16,
-  kPopupReset = 18,
-};
+// The game messages of the popups the screen opens (their kinds are PopupKind's).
 enum PartyMessage {
   kMsgLearn = 0,
   kMsgMedicine = 3,

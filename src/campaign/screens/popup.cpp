@@ -14,7 +14,7 @@ namespace {
 constexpr int kWindowW = 420, kWindowH = 180;
 constexpr int kTwoButtonFrame = 0, kOneButtonFrame = 8;
 constexpr int kFirstButton = 1, kSecondButton = 4, kOnlyButton = 6;
-constexpr int kButtonY = 134, kFirstX = 70, kSecondX = 250, kOnlyX = 160;
+constexpr int kButtonY = kTalkButtonTop, kFirstX = 70, kSecondX = 250, kOnlyX = kTalkButtonLeft;
 constexpr int kAchievementFrame = 9, kAchievementButton = 10;
 constexpr int kAchievementX = 350, kAchievementY = 240, kAchievementTextX = 491,
               kAchievementNameY = 291, kAchievementTextY = 311, kAchievementButtonX = 428,
@@ -124,9 +124,18 @@ int popup_closed() {
   return popup.result;
 }
 
-int run_popup(int kind, const std::string& message, const std::function<void()>& draw_below,
-              bool first_enabled) {
-  open_popup(kind, message, -1, -1, first_enabled);
+void PlacePopup(int x, int y) {
+  const int dx = x - popup.x, dy = y - popup.y;
+  popup.x = x;
+  popup.y = y;
+  for (Button& b : popup.button) {
+    b.x += dx;
+    b.y += dy;
+  }
+  present.full_redraw = true;
+}
+
+int run_open_popup(const std::function<void()>& draw_below) {
   FlushInput();
   KeyPressed(plat::VK_RETURN);
   KeyPressed(plat::VK_ESCAPE);
@@ -144,6 +153,12 @@ int run_popup(int kind, const std::string& message, const std::function<void()>&
   }
   FlushInput();
   return result;
+}
+
+int run_popup(int kind, const std::string& message, const std::function<void()>& draw_below,
+              bool first_enabled) {
+  open_popup(kind, message, -1, -1, first_enabled);
+  return run_open_popup(draw_below);
 }
 
 void run_achievement_window(int n, const std::function<void()>& draw_below) {

@@ -70,6 +70,15 @@ void popup_draw();
 // The result once the window is closed, and the kind cleared; -1 while it is open.
 int popup_closed();
 
+// Moves the open window's corner to (x, y), its buttons with it.
+void PlacePopup(int x, int y);
+// Where the one-button window's button lies in the window.
+constexpr int kTalkButtonLeft = 160, kTalkButtonTop = 134;
+
+// Runs the open window's own frame loop over what `draw_below` draws until a button is
+// clicked; returns the result.
+int run_open_popup(const std::function<void()>& draw_below);
+
 // A one-button or two-button window that runs its own frame loop over what `draw_below` draws
 // until a button is clicked; returns the result (0 the first button). A close request of the
 // window answers the last button.

@@ -24,6 +24,7 @@ constexpr int kLevelTrigger = 4, kRewardTrigger = 5;
 constexpr int kKindNames = 62;  // game text 62 + the reward kind
 constexpr int kMoney = 6;
 constexpr int kConditionBytes = 24;  // a line of the conditions window
+constexpr int kTalkButtonX = 441, kTalkButtonY = 362, kTalkTextX = 390, kTalkTextY = 316;
 constexpr uint16_t kInk = 0x0000, kItemColour = (30 << 10) | (30 << 5) | 2;
 
 // A window of one picture set with one button that runs until the button (or Enter, or Esc).
@@ -132,12 +133,14 @@ void show_conditions(const std::string& victory, const std::string& defeat,
   FlushInput();
 }
 
-int show_rewards(const std::vector<ItemReward>& list, BattleRewards* rewards,
-                 const std::function<void()>& draw_below) {
-  if (list.empty()) return 0;
+void show_rewards(const std::vector<ItemReward>& list,
+                  const std::function<void(const ItemReward&)>& hand_on,
+                  const std::function<void()>& draw_below) {
+  if (list.empty()) return;
   sound.PlaySoundNumber(kRewardSound);
-  int lost = 0;
-  auto record = [&](const ItemReward& r) { lost += !RecordReward(*rewards, r, gameState); };
+  auto record = [&](const ItemReward& r) {
+    if (hand_on) hand_on(r);
+  };
   OneButtonWindow::Begin();
   if (list.size() < kRewardListFrom) {
     OneButtonWindow window("fightinter\\plus_popwin_getstuff", 0, 392, 300, 465, 392, 1);
@@ -190,12 +193,14 @@ int show_rewards(const std::vector<ItemReward>& list, BattleRewards* rewards,
   }
   FlushInput();
   check_achievements(kRewardTrigger);
-  return lost;
 }
 
-void show_level_ups(const std::vector<int>& characters, const std::function<void()>& draw_below) {
+void show_level_ups(const std::vector<int>& characters, bool raise,
+                    const std::function<void()>& draw_below) {
   if (characters.empty()) return;
   OneButtonWindow window("fightinter\\plus_manlevelup", 0, 373, 191, 395, 420, 1);
+  PicSet heads;
+  LoadPic(&heads, "man\\plus_manhead", -1, 0);
   for (int c : characters) {
     if (c < 0 || c >= kRosterSlots) continue;
     sound.PlaySoundNumber(kLevelUpSound);
@@ -203,6 +208,8 @@ void show_level_ups(const std::vector<int>& characters, const std::function<void
     attributes.LevelUpPreview(c, 1, gains);
     OneButtonWindow::Begin();
     while (!window.Frame(draw_below, [&](int x, int y) {
+      if (roster[c].head >= 0 && roster[c].head < heads.count)
+        PutFrame(&heads, roster[c].head, x + 22, y + 20);
       ctext.SetFont(GameFont(kFontFix16));
       ctext.Text(roster[c].name, x + 158, y + 34, kInk, &screen);
       ctext.Number(attributes.Level(c) + 2, x + 163, y + 60, kInk, &screen);
@@ -210,8 +217,41 @@ void show_level_ups(const std::vector<int>& characters, const std::function<void
         ctext.Number(gains[k], x + (k < 6 ? 102 : 201), y + 102 + 20 * (k % 6), kInk, &screen);
     })) {
     }
+    if (!raise) continue;
     attributes.LevelUp(c);
     check_achievements(kLevelTrigger);
   }
+  FreePic(&heads);
   FlushInput();
+}
+
+void show_talk_message(const std::string& text, int sound_number,
+                       const std::function<void()>& draw_below) {
+  sound.PlaySoundNumber(sound_number);
+  open_popup(kPopupPartyMessage2, text);
+  PlacePopup(kTalkButtonX - kTalkButtonLeft, kTalkButtonY - kTalkButtonTop);
+  popup.layout.text_x = kTalkTextX - popup.x;
+  popup.layout.text_y = kTalkTextY - popup.y;
+  run_open_popup(draw_below);
+}
+
+void PopupScenes::ShowTalkMessage(const std::string& text, int sound_number) {
+  show_talk_message(text, sound_number, draw_below_);
+}
+
+void PopupScenes::Announce(const std::string& text, int sound_number, int popupKind) {
+  sound.PlaySoundNumber(sound_number);
+  run_popup(popupKind, text, draw_below_);
+}
+
+void PopupScenes::ShowRewards(const std::vector<ItemReward>& items) {
+  show_rewards(items, {}, draw_below_);
+}
+
+void PopupScenes::ShowConditions(const StageHeader& header) {
+  show_conditions(header.victoryText, header.defeatText, draw_below_);
+}
+
+void PopupScenes::ShowLevelUps(const std::vector<int>& characters) {
+  show_level_ups(characters, false, draw_below_);
 }

@@ -12,13 +12,12 @@
 
 namespace {
 
-constexpr int kSpeedDivisor = 20;  // battle speed / 20 is the battle's speed step
 constexpr int kKnobFrame = 1, kCheckFrame = 8, kButtonBase[3] = {3, 5, 7};
 
 void Apply(const int values[kSliders]) {
   sound.SetMusicVolume(values[0]);
   sound.SetEffectVolume(values[1]);
-  battleSpeedStep = values[2] / kSpeedDivisor;
+  battleSpeedStep = values[2] / kBattleSpeedDivisor;
 }
 
 }  // namespace
@@ -113,6 +112,12 @@ SystemChoice run_system_window(const std::function<void()>& draw_below, int* slo
     plat::Sleep(10);
   }
   if (choice == kSystemLoad) {
+    // The slot screen opens over the frozen screen below, without this window and the cursor.
+    present.full_redraw = true;
+    present.snapshot_request = true;
+    draw_below();
+    Present(&cursor_set, present.cursor_frame);
+    present.snapshot_request = false;
     *slot = run_slot_screen(1);
     if (*slot < 0) {
       model.Restore();

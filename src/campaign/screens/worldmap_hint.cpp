@@ -5,8 +5,11 @@
 
 #include "battle/stage.h"
 #include "campaign/gamestate.h"
+#include "campaign/screens/worldmap_model.h"
+#include "campaign/world.h"
 #include "newlib/display.h"
 #include "newlib/fonts.h"
+#include "newlib/input.h"
 #include "newlib/text.h"
 #include "rules/gametext.h"
 #include "scripts/stage_script.h"
@@ -41,4 +44,39 @@ void DrawBattleHint(int node, int px, int py) {
   RightAligned(text, x, y + 66);
   ctext.SetFont(GameFont(kFontMing12));
   ctext.Wrapped(header.description.c_str(), x + 12, y + 90, 36, 14, kInk, &screen);
+}
+
+std::vector<int> QuestLogNodes() {
+  std::vector<int> nodes;
+  for (int n = 0; n < kMapNodes && static_cast<int>(nodes.size()) < kQuestLogRows; ++n)
+    if (gameState.node_battles[n].stage >= 0) nodes.push_back(n);
+  return nodes;
+}
+
+int QuestLogNodeAt(const std::vector<int>& nodes, int x, int y) {
+  if (x < kQuestLogX || x >= kQuestLogX + kQuestLogW || y < kQuestLogY) return -1;
+  const size_t row = static_cast<size_t>((y - kQuestLogY) / kQuestLogRowH);
+  return row < nodes.size() ? nodes[row] : -1;
+}
+
+void DrawQuestLog(const std::vector<int>& nodes, const PicSet* overview, int blink) {
+  const int rows = static_cast<int>(nodes.size());
+  FillRect(&screen, kQuestLogX - 2, kQuestLogY - 2, kQuestLogW + 4, rows * kQuestLogRowH + 4,
+           0x0421);
+  FillRect(&screen, kQuestLogX, kQuestLogY, kQuestLogW, rows * kQuestLogRowH, 0x7BBA);
+  ctext.SetFont(GameFont(kFontFix16));
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    const int n = nodes[k];
+    const NodeBattle& b = gameState.node_battles[n];
+    const int y = kQuestLogY + kQuestLogRowH * static_cast<int>(k);
+    if (input.mouse_x >= kQuestLogX && input.mouse_x < kQuestLogX + kQuestLogW &&
+        input.mouse_y >= y && input.mouse_y < y + kQuestLogRowH)
+      FillRect(&screen, kQuestLogX, y, kQuestLogW, kQuestLogRowH, 0x6F5A);
+    PutFrame(overview, OverviewIconFrame(b.stage, blink), kQuestLogX + 8, y + 1);
+    StageHeader header;
+    if (ReadScriptHeader(b.stage, &header))
+      ctext.Text(header.title.c_str(), kQuestLogX + 40, y + 6, kInk, &screen);
+    ctext.Text(mapNodes[n].name, kQuestLogX + 300, y + 6, kInk, &screen);
+    if (b.stage >= 1000) ctext.Number(b.daysLeft, kQuestLogX + 450, y + 6, kTitle, &screen);
+  }
 }

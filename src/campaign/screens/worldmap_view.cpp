@@ -1,7 +1,8 @@
 // The world-map screen: the frame loop that maps the mouse and the keys onto the model, runs
 // the day clock, and draws the land, the cities, the characters, the battles, the top bar, the
-// battle hint and the overview. The party screen, the achievement list and the stores are not
-// there yet: their buttons are drawn disabled.
+// battle hint, the overview and the quest log, and opens the party screen and the system
+// window. The achievement list and the stores are not there yet: their buttons are drawn
+// disabled.
 #include "campaign/screens/worldmap_view.h"
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "campaign/day_clock.h"
 #include "campaign/flow.h"
 #include "campaign/gamestate.h"
+#include "campaign/party/party_view.h"
 #include "campaign/quests.h"
 #include "campaign/savegame.h"
 #include "campaign/screens/popup.h"
@@ -98,6 +100,8 @@ class WorldMapScreen {
   void HandlePointer();
   void HandleKeys(uint32_t now);
   void RunOverview();
+  void RunParty();
+  void RunQuestLog();
   void RunSystem();
   // The character whose token lies under the pointer, -1 none.
   int CharacterAt(int x, int y) const;
@@ -113,6 +117,7 @@ class WorldMapScreen {
   DayClock clock_{&day_host_};
   Button system_buttons_[4];
   bool leave_ = false;
+  int tab_node_ = kMapNodes - 1;  // the battle node Tab showed last
 };
 
 void WorldMapScreen::LoadPictures() {
@@ -245,12 +250,13 @@ void WorldMapScreen::DrawTopBar() {
   PutFrame(&pics_.bar, 0, 0, 0);
   for (int b = 0; b < 4; ++b) {
     PutFrameFadeDirty(&pics_.bar, 9 + 2 * b, kBarStoreX[b], kBarStoreY, 128);
-    if (b < 2)
+    if (b == 1)
       PutFrameFadeDirty(&pics_.bar, 1 + 2 * b, kBarSystemX[b], kBarSystemY, 128);
     else
       PutFrame(&pics_.bar, 1 + 2 * b, kBarSystemX[b], kBarSystemY);
   }
-  for (int b = 2; b < 4; ++b) DrawButton(&pics_.bar, &system_buttons_[b], true);
+  for (int b = 0; b < 4; ++b)
+    if (b != 1) DrawButton(&pics_.bar, &system_buttons_[b], true);
   ctext.SetFont(GameFont(kFontFix16));
   ctext.Text(game_text(kBarYear), 28, 8, kTextColour, &screen);
   const std::string year = chinese_numeral(Day() / kYearDays + 1);
@@ -277,7 +283,20 @@ void WorldMapScreen::HandleKeys(uint32_t now) {
         if (member == 0) centre_on_node(c);
     present.full_redraw = true;
   }
+  if (KeyPressed(plat::VK_TAB)) {
+    // From battle to battle: the next node after the last one shown that offers one.
+    for (int k = 1; k <= kMapNodes; ++k) {
+      const int n = (tab_node_ + k) % kMapNodes;
+      if (gameState.node_battles[n].stage < 0) continue;
+      tab_node_ = n;
+      centre_on_node(n);
+      present.full_redraw = true;
+      break;
+    }
+  }
+  if (KeyPressed('P')) RunParty();
   if (KeyPressed('M')) RunOverview();
+  if (KeyPressed('Q')) RunQuestLog();
   if (KeyPressed(plat::VK_ESCAPE)) RunSystem();
 }
 
@@ -292,20 +311,23 @@ void WorldMapScreen::HandlePointer() {
     return;
   }
   if (input.left == kButtonHeld) {
-    for (int b = 2; b < 4; ++b)
-      if (PressButton(&pics_.bar, &system_buttons_[b], true)) sound.PlaySoundNumber(kPointSound);
+    for (int b = 0; b < 4; ++b)
+      if (b != 1 && PressButton(&pics_.bar, &system_buttons_[b], true))
+        sound.PlaySoundNumber(kPointSound);
     if (!input.pressed && y > kTopBarHeight) {
       const int who = CharacterAt(x, y);
       if (who >= 0 && model_.BeginDrag(who)) sound.PlaySoundNumber(kPickSound);
       PressRect(x, y, x, y, true);
     }
   } else if (input.left == kButtonReleased) {
+    const bool party = ReleasedOnButton(&pics_.bar, &system_buttons_[0]);
     const bool overview = ReleasedOnButton(&pics_.bar, &system_buttons_[2]);
     const bool system = ReleasedOnButton(&pics_.bar, &system_buttons_[3]);
     ReleaseLatch();
+    if (party) RunParty();
     if (overview) RunOverview();
     if (system) RunSystem();
-    if (!overview && !system && model_.ChooseBattle(BattleAt())) leave_ = true;
+    if (!party && !overview && !system && model_.ChooseBattle(BattleAt())) leave_ = true;
   }
 }
 
@@ -360,6 +382,43 @@ void WorldMapScreen::RunOverview() {
     if (input.left == kButtonHeld &&
         HeldFrame(&pics_.overview, 13, kOverviewCloseX, kOverviewCloseY))
       PutFrame(&pics_.overview, 13, kOverviewCloseX, kOverviewCloseY);
+    Present(&cursor_set, present.cursor_frame);
+    plat::Sleep(10);
+  }
+  FlushInput();
+  present.full_redraw = true;
+}
+
+// The party screen over the map: afterwards the figures are reloaded (equipment may have
+// changed a weapon kind, a dismissal emptied a place) and the time spent there is caught up.
+void WorldMapScreen::RunParty() {
+  const uint32_t start = Elapsed();
+  RunPartyScreen(-1, kPartyMapMode);
+  figures_.Reload();
+  clock_.CatchUp(Elapsed() - start);
+  clock_.Start(Elapsed());
+  FlushInput();
+  present.full_redraw = true;
+}
+
+// The battles on offer over the map: a click on a row centres the map on its node.
+void WorldMapScreen::RunQuestLog() {
+  const std::vector<int> nodes = QuestLogNodes();
+  FlushInput();
+  KeyPressed(plat::VK_ESCAPE);
+  KeyPressed('Q');
+  for (;;) {
+    PollInput();
+    if (input.close_requested || KeyPressed(plat::VK_ESCAPE) || KeyPressed('Q')) break;
+    if (input.left == kButtonReleased) {
+      const int node = QuestLogNodeAt(nodes, input.mouse_x, input.mouse_y);
+      if (node >= 0) centre_on_node(node);
+      break;
+    }
+    model_.AdvanceBlink(Elapsed());
+    present.full_redraw = true;
+    DrawMap();
+    DrawQuestLog(nodes, &pics_.overview, model_.blink);
     Present(&cursor_set, present.cursor_frame);
     plat::Sleep(10);
   }

@@ -97,8 +97,20 @@ void CheckSequences(const GameFolder& folder, std::vector<DrawnText>* texts, Che
 // the tips to the drawn texts.
 // The pictures of the world map, the popup windows and the campaign's shared icon sets.
 void CheckCampaignPictures(const GameFolder& folder, CheckReport* report);
+// A picture set whose frames first .. first + count - 1 are drawn: each is there and loads.
+struct FrameRange {
+  const char* name;
+  int first, count;
+};
+void CheckFrameRange(const GameFolder& folder, const FrameRange& rule, CheckReport* report);
+// The battle screen's picture sets, and the figure sets of every figure a character or a stage
+// character uses against the frame count of the figure table (check_figures.cpp).
+void CheckBattlePictures(const GameFolder& folder, CheckReport* report);
 void CheckStartScreens(const GameFolder& folder, std::vector<DrawnText>* texts,
                        CheckReport* report);
+// The party screen's pictures: its sets, the heads and cards of the characters' heads and the
+// item icons the item tables name.
+void CheckPartyScreen(const GameFolder& folder, CheckReport* report);
 // Whether a file of the game folder can be opened, on disk or in its folder's package.
 bool Readable(const GameFolder& folder, const std::string& path);
 // The stages whose folder the game folder has, on disk or packed (check_scripts.cpp).

@@ -10,12 +10,7 @@
 namespace jwtool {
 namespace {
 
-struct SetRule {
-  const char* name;
-  int first, count;  // the frames first .. first + count - 1 are drawn
-};
-
-const SetRule kSets[] = {
+const FrameRange kSets[] = {
     {"map\\outmap", 0, 1},
     {"interface\\plus_globalmap", 0, 14},
     {"interface\\plus_sysupper", 0, 35},
@@ -37,7 +32,9 @@ const SetRule kSets[] = {
     {"interface\\plus_gamecommon", 0, 5},
 };
 
-void CheckSet(const GameFolder& folder, const SetRule& rule, CheckReport* report) {
+}  // namespace
+
+void CheckFrameRange(const GameFolder& folder, const FrameRange& rule, CheckReport* report) {
   const std::string host = folder.Path(rule.name);
   const int count = FrameCount(host.c_str());
   const std::string path = std::string(rule.name) + ".pic1";
@@ -55,10 +52,8 @@ void CheckSet(const GameFolder& folder, const SetRule& rule, CheckReport* report
   }
 }
 
-}  // namespace
-
 void CheckCampaignPictures(const GameFolder& folder, CheckReport* report) {
-  for (const SetRule& rule : kSets) CheckSet(folder, rule, report);
+  for (const FrameRange& rule : kSets) CheckFrameRange(folder, rule, report);
   const std::string land = folder.Path("map\\outmap");
   a_frame f;
   if (FrameCount(land.c_str()) > 0 && LoadFrame(&f, land.c_str(), 0)) {

@@ -2,10 +2,10 @@
 // status table, each against the rows and cells its loader reads.
 #include <cstring>
 
-#include "rules/gametext.h"
 #include "jwtool/check/check.h"
 #include "newlib/CExecl.h"
 #include "newlib/edition.h"
+#include "rules/gametext.h"
 
 namespace jwtool {
 namespace {

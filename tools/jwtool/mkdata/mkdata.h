@@ -66,6 +66,8 @@ bool MakeTalkPictures(MkData& data, std::string* error);
 constexpr int kEventPictures = 2;
 // The pictures of the start menu, the slot screen and the loading screen (mkdata_startmenu.cpp).
 bool MakeMenuPictures(MkData& data, std::string* error);
+// The party screen's pictures, the heads and the item icons (party/mkdata_party.cpp).
+bool MakePartyPictures(MkData& data, std::string* error);
 bool MakeFonts(MkData& data, std::string* error);
 bool MakeAudio(MkData& data, std::string* error);
 // The character tables from characters.txt (mkdata_characters.cpp).

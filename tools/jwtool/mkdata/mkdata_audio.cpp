@@ -28,6 +28,10 @@ bool MakeAudio(MkData& data, std::string* error) {
   }
   std::sort(plan.effect_end.begin(), plan.effect_end.end());
   for (int e = 0; e < kEventPictures; ++e) plan.events.push_back(e);
+  // The sounds of the skill effect pictures (battle/mkdata_effects.cpp): the ten start effects
+  // and the progress effects besides 21.
+  for (int n = 0; n < 10; ++n) plan.effect_start.push_back(n);
+  for (int n : {22, 23, 24, 25}) plan.effect_progress.push_back(n);
   const std::string out = data.stage.string();
   return GenerateEffects(out, plan, *error) && GenerateMusic(out, DataSetMusic(), *error);
 }

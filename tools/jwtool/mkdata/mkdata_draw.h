@@ -18,7 +18,7 @@ class Rng {
     return state_;
   }
   double Unit() { return (Next() >> 8) * (1.0 / 16777216.0); }  // [0, 1)
-  float Fraction() { return static_cast<float>(Unit()); }  // [0, 1)
+  float Fraction() { return static_cast<float>(Unit()); }       // [0, 1)
   double Range(double low, double high) { return low + (high - low) * Unit(); }
   int Int(int n) { return static_cast<int>(Unit() * n); }
   double Noise() { return 2.0 * Unit() - 1.0; }

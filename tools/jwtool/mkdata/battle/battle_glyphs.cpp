@@ -71,9 +71,11 @@ bool RgbaFrame(const RgbaPicture& p, int ox, int oy, a_framecode* out, std::stri
   return true;
 }
 
-a_framecode MissingFrame() {
+a_framecode EmptyFrame() {
   a_framecode f;
-  f.missing = true;
+  const uint8_t clear[4] = {0, 0, 0, 0};
+  std::string why;
+  EncodeFrameRgba(&f, clear, 1, 1, 24, 1, &why);
   return f;
 }
 

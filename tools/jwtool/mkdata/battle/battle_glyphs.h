@@ -17,7 +17,7 @@ void DrawGlyph(RgbaPicture* p, int g, float x, float y, float w, float h, float 
 
 // The picture as a frame of 5-5-5 colour with an alpha byte, drawn with its origin at (ox, oy).
 bool RgbaFrame(const RgbaPicture& p, int ox, int oy, a_framecode* out, std::string* error);
-// A frame that is left out (an index entry of -1).
-a_framecode MissingFrame();
+// A frame that draws nothing, for the numbers of a set that no screen draws.
+a_framecode EmptyFrame();
 
 }  // namespace jwtool

@@ -152,7 +152,7 @@ void Clock(RgbaPicture* p, float share) {
 }
 
 bool FightMain(Frames* f, std::string* e) {
-  f->assign(55, MissingFrame());
+  f->assign(55, EmptyFrame());
   auto put = [&](int i, const RgbaPicture& p, int ox = 0, int oy = 0) {
     return RgbaFrame(p, ox, oy, &(*f)[i], e);
   };
@@ -273,8 +273,8 @@ bool HateWindow(Frames* f, std::string* e) {
   RgbaPicture window(240, 260);
   Panel(&window, 0.88f);
   if (!Add(f, window, 0, 0, e)) return false;
-  f->push_back(MissingFrame());
-  f->push_back(MissingFrame());
+  f->push_back(EmptyFrame());
+  f->push_back(EmptyFrame());
   const float lengths[4] = {100, 80, 55, 28};
   const Colour colours[4] = {kRed, {230, 130, 60}, kGold, kJade};
   for (int k = 0; k < 4; ++k) {

@@ -414,24 +414,24 @@ void DrawBeast(Rig& rig, const Pose& p) {
   rig.Stroke(back, back + rig.Local(0, 0.12f * H - p.bob, -0.22f * H), 0.05f * H, k.hair);
 }
 
-struct FigureSpec {
+struct FigureJob {
   int figure, look;
   float height;
   bool beast;
 };
 
-bool DrawFigure(const FigureSpec& spec, std::vector<a_framecode>* frames, std::string* error) {
-  const Look& look = kLooks[spec.look];
-  const int w = static_cast<int>(spec.height * (spec.beast ? 1.6f : 1.0f)) + 8;
-  const int h = static_cast<int>(spec.height * 1.35f) + 8;
-  const int ox = w / 2, oy = h - static_cast<int>(spec.height * 0.14f) - 4;
+bool DrawFigure(const FigureJob& job, std::vector<a_framecode>* frames, std::string* error) {
+  const Look& look = kLooks[job.look];
+  const int w = static_cast<int>(job.height * (job.beast ? 1.6f : 1.0f)) + 8;
+  const int h = static_cast<int>(job.height * 1.35f) + 8;
+  const int ox = w / 2, oy = h - static_cast<int>(job.height * 0.14f) - 4;
   for (int a = 0; a < kFigureActions; ++a)
     for (int weapon = 0; weapon < kWeaponKinds; ++weapon)
       for (int facing = 0; facing < kFacings; ++facing)
         for (int f = 0; f < kFrames[a]; ++f) {
-          const Pose pose = PoseOf(a, spec.beast ? 0 : weapon, f, kFrames[a]);
-          Rig rig(look, spec.height, facing * kPi / 4, pose.twist, ox, oy);
-          if (spec.beast)
+          const Pose pose = PoseOf(a, job.beast ? 0 : weapon, f, kFrames[a]);
+          Rig rig(look, job.height, facing * kPi / 4, pose.twist, ox, oy);
+          if (job.beast)
             DrawBeast(rig, pose);
           else
             DrawPerson(rig, pose, weapon);
@@ -480,31 +480,31 @@ int CharacterFigure(int characterClass, int body) {
 }
 
 bool MakeFigures(MkData& data, std::string* error) {
-  std::vector<FigureSpec> specs;
+  std::vector<FigureJob> jobs;
   for (int f = 0; f <= kBeastFigure; ++f)
-    specs.push_back({f, f, FigureHeight(f) * (f == kBeastFigure ? 1.5f : 1.f), f == kBeastFigure});
+    jobs.push_back({f, f, FigureHeight(f) * (f == kBeastFigure ? 1.5f : 1.f), f == kBeastFigure});
   for (int f : StageFigures(data))
     if (f > kBeastFigure)
-      specs.push_back({f, kBeastFigure + 1 + f % (kLookCount - kBeastFigure - 1),
-                       static_cast<float>(FigureHeight(f)), false});
+      jobs.push_back({f, kBeastFigure + 1 + f % (kLookCount - kBeastFigure - 1),
+                      static_cast<float>(FigureHeight(f)), false});
   // The figures are drawn side by side, one thread each on at most four cores.
-  std::vector<std::string> errors(specs.size());
-  std::vector<char> ok(specs.size(), 0);
+  std::vector<std::string> errors(jobs.size());
+  std::vector<char> ok(jobs.size(), 0);
   const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
   std::vector<std::thread> threads;
   for (size_t t = 0; t < workers; ++t)
     threads.emplace_back([&, t] {
-      for (size_t i = t; i < specs.size(); i += workers) {
+      for (size_t i = t; i < jobs.size(); i += workers) {
         std::vector<a_framecode> frames;
         char name[32];
-        std::snprintf(name, sizeof name, "man\\man%03d", specs[i].figure);
-        ok[i] = DrawFigure(specs[i], &frames, &errors[i]) &&
+        std::snprintf(name, sizeof name, "man\\man%03d", jobs[i].figure);
+        ok[i] = DrawFigure(jobs[i], &frames, &errors[i]) &&
                 WritePictureSet(GameFile(data.stage, name), frames, &errors[i]);
         if (!ok[i]) errors[i] = std::string(name) + ": " + errors[i];
       }
     });
   for (std::thread& t : threads) t.join();
-  for (size_t i = 0; i < specs.size(); ++i)
+  for (size_t i = 0; i < jobs.size(); ++i)
     if (!ok[i]) {
       *error = errors[i];
       return false;

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kStageFiles = fs::path(JW_SOURCE_DIR) / "tests/tools/battle_stage";
+const fs::path kStageFiles = fs::path(JW_SOURCE_DIR) / "tests/e2e/battle_stage";
 
 class BattlePlayTest : public ::testing::Test {
  protected:

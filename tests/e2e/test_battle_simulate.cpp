@@ -16,7 +16,7 @@ class BattleSimulateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     jwtest::LinkGameData(game_.path());
-    fs::copy(fs::path(JW_SOURCE_DIR) / "tests/tools/battle_stage/900", game_ / "stage/900");
+    fs::copy(fs::path(JW_SOURCE_DIR) / "tests/e2e/battle_stage/900", game_ / "stage/900");
   }
   jwtest::RunResult Simulate(const std::string& arguments) {
     return jwtest::Run(std::string(JW_TOOL) + " battle simulate " + jwtest::Quote(game_.str()) +
