@@ -2,7 +2,6 @@
 // top bar, a weapon taken off into the bag, closed, and the game saved with the change.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "e2e/headless_game.h"
@@ -48,16 +47,13 @@ TEST(PartyE2E, FromTheBattlesLowerBarInBattleModeAndTheBattleGoesOn) {
   jwtest::HeadlessGame game;
   // The prologue's opening windows are passed by its first twelve lines; then the character
   // data button of the lower bar, a shot, the close button, and the rest of the battle.
-  const std::string battle = jwtest::ReadFile(std::filesystem::path(JW_SOURCE_DIR) /
-                                              "tests/e2e/battle_scripts/prologue_win.txt");
+  const std::string battle = jwtest::PrologueWin();
   size_t split = 0;
   for (int line = 0; line < 12; ++line) split = battle.find('\n', split) + 1;
-  const std::string start =
-      "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
-      "key Enter\nwait 50\nkey Enter\nwait 50\n";
-  auto run = game.Play(start + battle.substr(0, split) + "click 40 705\nwait 200\nshot data.png\n" +
-                       kClose + "wait 200\n" + battle.substr(split) +
-                       "wait 1100\nkey Home\nwait 50\nshot map.png\n" + kSystemEnd);
+  auto run =
+      game.Play(jwtest::kToPrologue + battle.substr(0, split) +
+                "click 40 705\nwait 200\nshot data.png\n" + kClose + "wait 200\n" +
+                battle.substr(split) + "wait 1100\nkey Home\nwait 50\nshot map.png\n" + kSystemEnd);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(game.Pixel("data.png", 700, 20), kPartyBar);
   EXPECT_EQ(game.Pixel("data.png", 870, 20), kPartyBar) << "no dismiss button in battle";
