@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_times.h"
 #include "battle/figures.h"
+#include "bench_times.h"
 #include "campaign/flow.h"
 #include "campaign/gamestate.h"
 #include "campaign/screens/worldmap_view.h"

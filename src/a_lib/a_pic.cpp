@@ -66,11 +66,21 @@ bool ReadOffset(const char* name, int index, int32_t* offset) {
   bool ok = false;
   a_file idx;
   if (idx.OpenRO(Path(name, ".idx1").c_str())) {
-    uint8_t b[4];
     int64_t entries = (static_cast<int64_t>(idx.Size()) - 4) / 4;
-    if (idx.Read(b, 4) == 4 && index < static_cast<int32_t>(GetLE32(b)) && index < entries &&
-        idx.Seek(4 + 4 * index) && idx.Read(b, 4) == 4) {
-      *offset = static_cast<int32_t>(GetLE32(b));
+    // The entry of an early frame comes in the same read as the count, a later one after a
+    // seek (which costs the stream its buffer).
+    uint8_t head[4096];
+    const int near = 4 + 4 * (index + 1);
+    const uint8_t* entry = nullptr;
+    if (index < entries && near <= static_cast<int>(sizeof head)) {
+      if (idx.Read(head, near) == near && index < static_cast<int32_t>(GetLE32(head)))
+        entry = head + near - 4;
+    } else if (idx.Read(head, 4) == 4 && index < static_cast<int32_t>(GetLE32(head)) &&
+               index < entries && idx.Seek(4 + 4 * index) && idx.Read(head + 4, 4) == 4) {
+      entry = head + 4;
+    }
+    if (entry) {
+      *offset = static_cast<int32_t>(GetLE32(entry));
       ok = *offset >= 0;
     }
     idx.Close();

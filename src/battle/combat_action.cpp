@@ -6,9 +6,9 @@
 #include "battle/combat.h"
 #include "battle/combat_internal.h"
 #include "battle/figures.h"
-#include "rules/gametext.h"
 #include "newlib/edition.h"
 #include "rules/character.h"
+#include "rules/gametext.h"
 #include "rules/items.h"
 
 using namespace combat;

@@ -62,7 +62,9 @@ void ForEachPaintRect(const a_rect& area, Draw draw);
 // modes, and in an incremental frame records `own` (clamped to the screen) in the next list.
 template <typename Draw>
 void DrawTracked(const a_rect& own, Draw draw);
-inline bool EmptyRect(const a_rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+inline bool EmptyRect(const a_rect& r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
 
 // Drawing into `screen`.
 void PutSurface(const a_surface* s, int x, int y);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "a_lib/a_bytes.h"
 #include "a_lib/a_pic.h"
 #include "a_lib/a_picwrite.h"
 #include "support/pic_files.h"
@@ -225,6 +226,22 @@ TEST(FrameFile, BadInputIsAFailedLoadNeverAnOverrun) {
     FreeFrame(&f);
     uint8_t buffer[64];
     EXPECT_EQ(LoadFrame(&f, "bad", c.index, buffer, sizeof buffer), sound ? 1 : 0);
+  }
+}
+
+TEST(FrameFile, EveryEntryOfALongIndexIsFoundAndTheCountIsHeld) {
+  GameDir dir;
+  jwtest::WriteFrames("many", {jwtest::Row8(3)});
+  const std::string idx = jwtest::ReadFile(dir / "many.idx1");
+  const int32_t first = GetLE32s(reinterpret_cast<const uint8_t*>(idx.data() + 4));
+  // Entries early in the index and far into it, under counts both near and far.
+  for (int count : {10, 1100, 1500}) {
+    WriteFile(dir / "many.idx1", jwtest::RawIndex(count, std::vector<int32_t>(1500, first)));
+    for (int index : {0, 9, 10, 1022, 1023, 1099, 1100, 1499, 1500}) {
+      a_frame f;
+      EXPECT_EQ(LoadFrame(&f, "many", index), index < count ? 1 : 0) << count << " " << index;
+      FreeFrame(&f);
+    }
   }
 }
 

@@ -304,7 +304,7 @@ TEST_F(StageTest, StageCharacters) {
   EXPECT_EQ(a.equip[0], -1);
   EXPECT_EQ(roster[201].inUse, 0);
   EXPECT_EQ(stageCharacterAI[201].side, 0);
-  EXPECT_EQ(roster[203].inUse, 0);  // after the row of 199
+  EXPECT_EQ(roster[203].inUse, 0);       // after the row of 199
   EXPECT_EQ(roster[202].skills[0], -1);  // 1024 and -7 are outside the skill table
   EXPECT_NE(Log().find("names skill 1024, outside 0..1023"), std::string::npos) << Log();
   EXPECT_EQ(roster[202].expRate, 150);

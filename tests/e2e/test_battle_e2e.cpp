@@ -2,23 +2,15 @@
 // by the clicks and keys of a player and won, up to the world map and the save it leaves.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
+#include "e2e/headless_game.h"
 #include "support/test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// From the start menu through the title and the deployment into the prologue.
-constexpr const char* kToPrologue =
-    "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
-    "key Enter\nwait 50\nkey Enter\nwait 50\n";
-
-std::string PrologueWin() {
-  return jwtest::ReadFile(fs::path(JW_SOURCE_DIR) / "tests/e2e/battle_scripts/prologue_win.txt");
-}
+using jwtest::kToPrologue;
+using jwtest::PrologueWin;
 
 // The battle screen's lower bar (its lacquer), and the world map's top bar.
 constexpr int kBarX = 600, kBarY = 700;
@@ -26,25 +18,8 @@ constexpr uint16_t kLacquer = 0x1863;
 constexpr int kMapBarX = 335, kMapBarY = 20;
 constexpr uint16_t kMapJade = 0x0D69;
 
-struct Game {
-  jwtest::TempDir dir;
-  Game() { jwtest::LinkGameData(dir / "game"); }
-  jwtest::RunResult Play(const std::string& script) {
-    jwtest::WriteFile(dir / "input.txt", script);
-    return jwtest::Run("cd " + jwtest::Quote(dir.str()) +
-                       " && XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " +
-                       jwtest::Quote(JW_GAME) + " --headless --seed 1 --data " +
-                       jwtest::Quote((dir / "game").string()) + " --script input.txt");
-  }
-  uint16_t Pixel(const std::string& shot, int x, int y) {
-    jwtest::Picture p;
-    if (!jwtest::ReadPng(dir / shot, p)) return 0xFFFF;
-    return p.Pixel555(x, y);
-  }
-};
-
 TEST(BattleE2E, ThePrologueIsWonByClicksAndLeadsToTheWorldMap) {
-  Game game;
+  jwtest::HeadlessGame game;
   // The first shot after the opening scenes: the battle screen with its bars; the last on the
   // world map after the victory's announcements.
   std::string win = PrologueWin();

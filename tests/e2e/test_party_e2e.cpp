@@ -2,25 +2,15 @@
 // top bar, a weapon taken off into the bag, closed, and the game saved with the change.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
+#include "e2e/headless_game.h"
 #include "support/test_support.h"
 
 namespace {
 
-// From the start menu to the world map of a new game in the first slot, the prologue won by
-// the clicks of its battle script (as the world map's own end-to-end test goes; it places the
-// character who joined on the end-of-battle party screen and closes it), and the system
-// window's end, which saves.
-std::string ToMap() {
-  return "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
-         "key Enter\nwait 50\nkey Enter\nwait 50\n" +
-         jwtest::ReadFile(std::filesystem::path(JW_SOURCE_DIR) /
-                          "tests/e2e/battle_scripts/prologue_win.txt") +
-         "wait 1100\nkey Home\nwait 50\n";
-}
-constexpr const char* kSystemEnd = "key Esc\nwait 50\nclick 560 528\nwait 100\n";
+using jwtest::kSystemEnd;
+using jwtest::ToMap;
 // The party screen's button on the top bar, its items page, the card's weapon slot, bag cell 3
 // and the close button.
 constexpr const char* kOpenParty = "click 860 12\nwait 100\n";
@@ -29,33 +19,11 @@ constexpr const char* kWeaponSlot = "click 320 90\nwait 30\n";
 constexpr const char* kBagCell3 = "click 443 439\nwait 30\n";
 constexpr const char* kClose = "click 976 20\nwait 50\n";
 
-struct Game {
-  jwtest::TempDir dir;
-  Game() { jwtest::LinkGameData(dir / "game"); }
-  jwtest::RunResult Play(const std::string& script) {
-    jwtest::WriteFile(dir / "input.txt", script);
-    return jwtest::Run("cd " + jwtest::Quote(dir.str()) +
-                       " && XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " +
-                       jwtest::Quote(JW_GAME) + " --headless --data " +
-                       jwtest::Quote((dir / "game").string()) + " --seed 1 --script input.txt");
-  }
-  uint16_t Pixel(const std::string& shot, int x, int y) {
-    jwtest::Picture p;
-    if (!jwtest::ReadPng(dir / shot, p)) return 0xFFFF;
-    return p.Pixel555(x, y);
-  }
-  std::string Dump() {
-    return jwtest::Run(jwtest::Quote(JW_TOOL) + " save dump " +
-                       jwtest::Quote((dir / "game/save/jadeway00.sav").string()))
-        .out;
-  }
-};
-
 // The top bar's jade at the page tabs of the party screen, and the paper of its card.
 constexpr uint16_t kPartyBar = (30 >> 3) << 10 | (92 >> 3) << 5 | (72 >> 3);
 
 TEST(PartyE2E, FromTheWorldMapAWeaponGoesIntoTheBagAndIsSaved) {
-  Game game;
+  jwtest::HeadlessGame game;
   auto run = game.Play(ToMap() + "shot map.png\n" + kOpenParty + "shot party.png\n" + kItemsPage +
                        kWeaponSlot + kBagCell3 + "shot items.png\n" + kClose + "shot back.png\n" +
                        kSystemEnd);
@@ -76,19 +44,16 @@ TEST(PartyE2E, FromTheWorldMapAWeaponGoesIntoTheBagAndIsSaved) {
 }
 
 TEST(PartyE2E, FromTheBattlesLowerBarInBattleModeAndTheBattleGoesOn) {
-  Game game;
+  jwtest::HeadlessGame game;
   // The prologue's opening windows are passed by its first twelve lines; then the character
   // data button of the lower bar, a shot, the close button, and the rest of the battle.
-  const std::string battle = jwtest::ReadFile(std::filesystem::path(JW_SOURCE_DIR) /
-                                              "tests/e2e/battle_scripts/prologue_win.txt");
+  const std::string battle = jwtest::PrologueWin();
   size_t split = 0;
   for (int line = 0; line < 12; ++line) split = battle.find('\n', split) + 1;
-  const std::string start =
-      "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
-      "key Enter\nwait 50\nkey Enter\nwait 50\n";
-  auto run = game.Play(start + battle.substr(0, split) + "click 40 705\nwait 200\nshot data.png\n" +
-                       kClose + "wait 200\n" + battle.substr(split) +
-                       "wait 1100\nkey Home\nwait 50\nshot map.png\n" + kSystemEnd);
+  auto run =
+      game.Play(jwtest::kToPrologue + battle.substr(0, split) +
+                "click 40 705\nwait 200\nshot data.png\n" + kClose + "wait 200\n" +
+                battle.substr(split) + "wait 1100\nkey Home\nwait 50\nshot map.png\n" + kSystemEnd);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(game.Pixel("data.png", 700, 20), kPartyBar);
   EXPECT_EQ(game.Pixel("data.png", 870, 20), kPartyBar) << "no dismiss button in battle";

@@ -6,44 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e/headless_game.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// From the start menu to the world map of a new game in the first slot: the title skipped, the
-// prologue won by clicks on the battle screen (the game runs with --seed 1), the map's loading
-// screen waited out; Home centres the view on the protagonist's city.
-std::string ToMap() {
-  return "wait 100\nclick 500 455\nwait 50\nclick 500 265\nclick 435 556\nwait 50\n"
-         "key Enter\nwait 50\nkey Enter\nwait 50\n" +
-         jwtest::ReadFile(fs::path(JW_SOURCE_DIR) / "tests/e2e/battle_scripts/prologue_win.txt") +
-         "wait 1100\nkey Home\nwait 50\n";
-}
-constexpr const char* kSystemEnd = "key Esc\nwait 50\nclick 560 528\nwait 100\n";
-
-struct Map {
-  jwtest::TempDir dir;
-  Map() { jwtest::LinkGameData(dir / "game"); }
-  jwtest::RunResult Play(const std::string& script) {
-    jwtest::WriteFile(dir / "input.txt", script);
-    return jwtest::Run("cd " + jwtest::Quote(dir.str()) +
-                       " && XDG_RUNTIME_DIR=" + jwtest::Quote(dir.str()) + " " +
-                       jwtest::Quote(JW_GAME) + " --headless --data " +
-                       jwtest::Quote((dir / "game").string()) + " --seed 1 --script input.txt");
-  }
-  uint16_t Pixel(const std::string& shot, int x, int y) {
-    jwtest::Picture p;
-    if (!jwtest::ReadPng(dir / shot, p)) return 0xFFFF;
-    return p.Pixel555(x, y);
-  }
-  std::string Dump() {
-    return jwtest::Run(jwtest::Quote(JW_TOOL) + " save dump " +
-                       jwtest::Quote((dir / "game/save/jadeway00.sav").string()))
-        .out;
-  }
-};
+using jwtest::kSystemEnd;
+using jwtest::ToMap;
 
 // Points where each screen shows its own: the top bar's jade between its date field and the
 // first store button, the system window's heading band, the overview's frame, and the start
@@ -55,7 +26,7 @@ constexpr int kOverviewFrameX = 56, kOverviewFrameY = 80;
 constexpr uint16_t kStartMenuPaper = 0x7BBA;
 
 TEST(WorldMapE2E, ScreensAPlayerSees) {
-  Map map;
+  jwtest::HeadlessGame map;
   auto run = map.Play(ToMap() +
                       "shot map.png\nkey Esc\nwait 50\nshot system.png\nclick 560 499\n"
                       "wait 50\nshot returned.png\nkey M\nwait 50\nshot overview.png\n"
@@ -73,7 +44,7 @@ TEST(WorldMapE2E, ScreensAPlayerSees) {
 
 // Tab and a click on the quest log's row both centre the map on the battle on offer.
 TEST(WorldMapE2E, TabAndTheQuestLogCentreOnTheBattle) {
-  Map map;
+  jwtest::HeadlessGame map;
   auto run = map.Play(ToMap() +
                       "key Tab\nwait 50\nshot tab.png\nkey Home\nwait 50\nshot home.png\n"
                       "key Q\nwait 50\nclick 500 100\nwait 50\nshot log.png\n" +
@@ -97,7 +68,7 @@ TEST(WorldMapE2E, TabAndTheQuestLogCentreOnTheBattle) {
 
 // The system window's load opens the slot screen; cancelling it comes back to the map.
 TEST(WorldMapE2E, ACancelledLoadReturnsToTheMap) {
-  Map map;
+  jwtest::HeadlessGame map;
   auto run = map.Play(ToMap() +
                       "key Esc\nwait 50\nclick 560 469\nwait 100\nshot slots.png\n"
                       "click 585 528\nwait 100\nshot back.png\n" +
@@ -111,7 +82,7 @@ TEST(WorldMapE2E, ACancelledLoadReturnsToTheMap) {
 }
 
 TEST(WorldMapE2E, FifteenSecondsMakeADayThatIsSaved) {
-  Map map;
+  jwtest::HeadlessGame map;
   auto run = map.Play(ToMap() + "shot day0.png\nwait 15100\nshot day1.png\n" + kSystemEnd +
                       "shot menu.png\n");
   ASSERT_EQ(run.status, 0) << run.out;
@@ -128,7 +99,7 @@ TEST(WorldMapE2E, FifteenSecondsMakeADayThatIsSaved) {
 }
 
 TEST(WorldMapE2E, ASavedGameLoadsFromTheStartMenuIntoTheMap) {
-  Map map;
+  jwtest::HeadlessGame map;
   auto run = map.Play(ToMap() + kSystemEnd);
   ASSERT_EQ(run.status, 0) << run.out;
   ASSERT_TRUE(fs::exists(map.dir / "game/save/jadeway00.sav"));

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "rules/gametext.h"
 #include "newlib/edition.h"
 #include "rules/character.h"
+#include "rules/gametext.h"
 #include "support/game_folder_test.h"
 #include "support/test_support.h"
 
