@@ -60,11 +60,18 @@ std::set<int> Column(const GameFolder& folder, const std::string& path, int firs
 void CheckPartyScreen(const GameFolder& folder, CheckReport* report) {
   for (const FixedSet& set : kSets)
     for (int i = 0; i < set.frames; ++i) NeedFrame(folder, set.name, i, "", report);
-  for (int head : Column(folder, DataPath("mandata.txt"), 2, 3, report)) {
+  const std::set<int> heads = Column(folder, DataPath("mandata.txt"), 2, 3, report);
+  for (int head : heads) {
     const std::string why = "head " + std::to_string(head) + " of " + DataPath("mandata.txt");
     NeedFrame(folder, "man\\plus_manhead", head, why, report);
     NeedFrame(folder, "interface\\plus_mancard", head, why, report);
   }
+  // The party screen and the level-up window load the heads whole: a frame between them that
+  // cannot be loaded is a message box there.
+  const int headFrames = FrameCount(folder.Path("man\\plus_manhead").c_str());
+  for (int i = 0; i < headFrames; ++i)
+    if (!heads.count(i))
+      NeedFrame(folder, "man\\plus_manhead", i, "the set is loaded whole", report);
   const std::string equip = DataPath("equipdata.txt");
   for (int picture : Column(folder, equip, 2, 1, report))
     for (int set = 0; set < 2; ++set)

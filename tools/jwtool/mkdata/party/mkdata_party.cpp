@@ -364,7 +364,13 @@ bool Heads(MkData& data, Set* set, int* heads, std::string* error) {
   using party_layout::kHeadSize;
   TsvRows rows;
   if (!ReadTsv(data.source / "portraits.txt", &rows, error)) return false;
+  // Every head number below the largest gets a frame, so the set has no gap a load trips on.
   *heads = MaxColumn(data, "plusdata\\mandata.txt", 3) + 1;
+  for (size_t r = 1; r < rows.size(); ++r) {
+    int head = 0;
+    if (rows[r].size() >= 5 && ParseInt(rows[r][0], 0, 255, &head))
+      *heads = std::max(*heads, head + 1);
+  }
   for (int h = 0; h < *heads; ++h)
     if (!set->Put(static_cast<size_t>(h), PlainHead(h), false, error)) return false;
   const std::string base = GameFile(data.stage, "interface\\plus_talkhead_l").string();
@@ -390,7 +396,6 @@ bool Heads(MkData& data, Set* set, int* heads, std::string* error) {
           p.Blend(x, y, Colour{px[0], px[1], px[2]}, px[3] / 255.f);
         }
       if (!set->Put(static_cast<size_t>(head), p, false, error)) return false;
-      *heads = std::max(*heads, head + 1);
     }
     FreeFrame(&f);
     for (char c : flags) frame += c == '1';
