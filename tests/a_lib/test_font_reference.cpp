@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,8 @@ std::vector<int> GlyphCodes(a_font* font, unsigned seed) {
 }
 
 TEST(FontReference, TheDataSetsFontsDrawAsTheReferenceDraws) {
+  if (!std::filesystem::is_directory(std::filesystem::path(JW_BINARY_DIR) / "gamedata"))
+    GTEST_SKIP() << "a build without the data set (JW_DATA=OFF)";
   jwtest::TempDir game;
   jwtest::LinkGameData(game.path());
   char here[4096];
