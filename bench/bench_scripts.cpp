@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../tests/fuzz/quiet_script_host.h"
+#include "../tests/fuzz/common/quiet_script_host.h"
 #include "bench_times.h"
 #include "scripts/keywords.h"
 #include "scripts/stage_script.h"

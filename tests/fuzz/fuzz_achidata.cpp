@@ -7,7 +7,7 @@
 #include <string>
 
 #include "campaign/achievements.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 #include "rules/statistics.h"
 
 using fuzz::Check;

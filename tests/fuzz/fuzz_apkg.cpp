@@ -7,7 +7,7 @@
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_filepkg.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "a_lib/a_file.h"
 #include "campaign/savegame.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../battle/battle_fixture_field.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 
 namespace {
 

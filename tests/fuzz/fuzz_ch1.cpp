@@ -11,8 +11,8 @@
 #include <string>
 
 #include "a_lib/a_pic.h"
-#include "cache_index.h"
-#include "fuzz_files.h"
+#include "common/cache_index.h"
+#include "common/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string base = [] {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "battle/effect_table.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 #include "newlib/CExecl.h"
 #include "rules/skills.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "a_lib/a_pic.h"
-#include "cache_index.h"
-#include "fuzz_files.h"
+#include "common/cache_index.h"
+#include "common/fuzz_files.h"
 #include "newlib/graph.h"
 #include "platform/platform.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/battle_map.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

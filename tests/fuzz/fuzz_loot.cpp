@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/treasure.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 #include "newlib/CExecl.h"
 #include "newlib/tools.h"
 

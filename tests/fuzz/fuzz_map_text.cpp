@@ -5,7 +5,7 @@
 
 #include "battle/battle_map.h"
 #include "battle/stage.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::Folder() + "/map.txt";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "campaign/quests.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 #include "newlib/tools.h"
 #include "platform/platform.h"
 

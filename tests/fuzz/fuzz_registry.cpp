@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 #include "platform/registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "campaign/savegame.h"
-#include "fuzz_files.h"
-#include "save_fixture.h"
+#include "common/fuzz_files.h"
+#include "common/save_fixture.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "a_lib/a_file.h"
 #include "campaign/savegame.h"
-#include "fuzz_files.h"
-#include "save_fixture.h"
+#include "common/fuzz_files.h"
+#include "common/save_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 

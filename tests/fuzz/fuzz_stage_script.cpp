@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_files.h"
-#include "quiet_script_host.h"
+#include "common/fuzz_files.h"
+#include "common/quiet_script_host.h"
 #include "scripts/keywords.h"
 #include "scripts/stage_script.h"
 

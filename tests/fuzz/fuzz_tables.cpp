@@ -18,7 +18,7 @@
 #include "campaign/gamestate.h"
 #include "campaign/startmenu.h"
 #include "campaign/world.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 #include "rules/attributes.h"
 #include "rules/character.h"
 #include "rules/gametext.h"

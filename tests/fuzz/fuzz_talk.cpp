@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 #include "scripts/keywords.h"
 #include "scripts/stage_script.h"
 #include "scripts/talk.h"

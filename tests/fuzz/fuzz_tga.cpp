@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 #include "newlib/graph.h"
 #include "platform/platform.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "campaign/savegame.h"
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_files.h"
+#include "common/fuzz_files.h"
 #include "platform/shell_folders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -29,12 +29,12 @@ constexpr int kFlashMs = 90;
 constexpr int kUpperStepMs = 15;
 constexpr int kWalkSubSteps = 8;
 constexpr int kLeapFrameMs = 20;
-constexpr int kLowerBarY = 694, kSkillBarY = 722;
+constexpr int kLowerBarY = 694;
 constexpr int kSkillX = 91, kSkillStep = 30, kSkillY = 733, kSkillSize = 26;
 constexpr int kEndPhaseX = 944, kEndPhaseY = 730, kEndPhaseW = 72, kEndPhaseH = 32;
 // The character data button: the lower bar's level and name strip on the left.
 constexpr int kDataRight = 88, kDataBottom = 721;
-constexpr int kUpperEndPhaseX = 924, kUpperSystemX = 970, kButtonW = 40, kButtonH = 34;
+constexpr int kUpperEndPhaseX = 924, kButtonW = 40, kButtonH = 34;
 
 int Figure(int u) {
   const BattleUnit& unit = units[u];

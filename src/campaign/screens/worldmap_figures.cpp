@@ -46,7 +46,8 @@ void MapFigures::Reload() {
     } else {
       ++it;
     }
-  for (auto [figure, weapon] : wanted) {
+  for (const auto& wanted_strip : wanted) {
+    const int figure = wanted_strip.first, weapon = wanted_strip.second;
     if (std::any_of(strips_.begin(), strips_.end(),
                     [&](const Strip& s) { return s.figure == figure && s.weapon == weapon; }))
       continue;

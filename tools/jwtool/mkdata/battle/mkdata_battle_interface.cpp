@@ -39,8 +39,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr Colour kLacquer{52, 24, 22}, kLacquerDark{30, 14, 14}, kBronze{186, 150, 84},
     kBronzeDark{120, 92, 48}, kJade{88, 170, 136}, kPaper{238, 228, 200}, kInk{30, 26, 24},
-    kRed{200, 56, 44}, kBlue{70, 120, 220}, kGold{236, 190, 70}, kGreen{90, 200, 110},
-    kWhite{250, 250, 244}, kGrey{120, 120, 116};
+    kRed{200, 56, 44}, kBlue{70, 120, 220}, kGold{236, 190, 70}, kWhite{250, 250, 244},
+    kGrey{120, 120, 116};
 
 constexpr int kCellW = 96, kCellH = 48;
 

@@ -206,7 +206,6 @@ bool PutFlag(Set* set, size_t i, Colour banner, float scale, std::string* error)
 }
 
 constexpr int kBarH = 36;
-constexpr int kStoreX[4] = {344, 459, 574, 689}, kSystemX[4] = {840, 884, 928, 972};
 constexpr int kStoreW = 110, kStoreH = 38, kSystemW = 42, kSystemH = 40;
 constexpr const char* kStoreLabels[4] = {"兵器鋪", "藥鋪", "書坊", "工坊"};
 constexpr const char* kSystemLabels[4] = {"隊", "功", "圖", "系"};

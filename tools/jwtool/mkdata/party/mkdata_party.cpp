@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kLabelCell = 16;
 constexpr int kBigIcon = 51, kSmallIcon = 34;
-constexpr float kPi = 3.14159265f;
 
 const char* const kPageLabels[] = {"人物", "武學", "物品"};
 const char* const kBagLabels[] = {"藥品", "裝備", "材料", "書籍"};
