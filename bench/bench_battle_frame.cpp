@@ -35,22 +35,6 @@ namespace fs = std::filesystem;
 constexpr double kFrameGoalMs = 2;
 constexpr int kUnits = 40;
 
-// The scenes of a battle nobody watches: each returns at once.
-class QuietScenes : public SceneHost {
- public:
-  void PlayTalkScene(int, int) override {}
-  void ShowEventPicture(int) override {}
-  void ShowTalkMessage(const std::string&, int) override {}
-  void Announce(const std::string&, int, int) override {}
-  void ShowRewards(const std::vector<ItemReward>&) override {}
-  void ShowResultPicture(int) override {}
-  void ShowConditions(const StageHeader&) override {}
-  void ShowLevelUps(const std::vector<int>&) override {}
-  void PlayEnding(int) override {}
-  void PlayExpansionEnding() override {}
-  void OpenEndOfBattleParty(const std::vector<int>&, const std::vector<ItemReward>&) override {}
-};
-
 fs::path folder;
 StageHeader header;
 CStageScript script;

@@ -29,22 +29,6 @@ namespace {
 
 constexpr int kTurnCap = 100;
 
-// The scenes of a simulated battle: nothing is shown.
-class QuietScenes : public SceneHost {
- public:
-  void PlayTalkScene(int, int) override {}
-  void ShowEventPicture(int) override {}
-  void ShowTalkMessage(const std::string&, int) override {}
-  void Announce(const std::string&, int, int) override {}
-  void ShowRewards(const std::vector<ItemReward>&) override {}
-  void ShowResultPicture(int) override {}
-  void ShowConditions(const StageHeader&) override {}
-  void ShowLevelUps(const std::vector<int>&) override {}
-  void PlayEnding(int) override {}
-  void PlayExpansionEnding() override {}
-  void OpenEndOfBattleParty(const std::vector<int>&, const std::vector<ItemReward>&) override {}
-};
-
 // The campaign of a simulated battle: the steps after a battle are not taken.
 class QuietCampaign : public CampaignHooks {
  public:

@@ -135,6 +135,23 @@ class HeadlessPresenter : public BattlePresenter {
   bool timed_;
 };
 
+// The scenes and windows of a battle nobody watches (a simulation, a benchmark): each returns
+// at once and shows nothing.
+class QuietScenes : public SceneHost {
+ public:
+  void PlayTalkScene(int, int) override {}
+  void ShowEventPicture(int) override {}
+  void ShowTalkMessage(const std::string&, int) override {}
+  void Announce(const std::string&, int, int) override {}
+  void ShowRewards(const std::vector<ItemReward>&) override {}
+  void ShowResultPicture(int) override {}
+  void ShowConditions(const StageHeader&) override {}
+  void ShowLevelUps(const std::vector<int>&) override {}
+  void PlayEnding(int) override {}
+  void PlayExpansionEnding() override {}
+  void OpenEndOfBattleParty(const std::vector<int>&, const std::vector<ItemReward>&) override {}
+};
+
 class BattleModel;
 
 // The computer's decisions for a unit of the allied or enemy side (or a wandering unit of
