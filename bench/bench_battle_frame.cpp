@@ -18,6 +18,7 @@
 #include "battle/movement.h"
 #include "battle/screen/battle_interface.h"
 #include "battle/screen/battle_screen.h"
+#include "bench_folder.h"
 #include "bench_times.h"
 #include "campaign/gamestate.h"
 #include "newlib/display.h"
@@ -44,13 +45,7 @@ BattleScreen* view = nullptr;
 
 // A copy of the data set, a new game and the prologue started, with 40 units on its board.
 bool Build() {
-  const fs::path data = fs::path(JW_BINARY_DIR) / "gamedata";
-  std::string dir = (fs::temp_directory_path() / "jw-bench-battle-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return false;
-  folder = dir;
-  std::error_code ec;
-  fs::copy(data, folder, fs::copy_options::recursive, ec);
-  if (ec || chdir(folder.c_str()) != 0) return false;
+  if (!jwbench::EnterDataSetCopy("battle", &folder)) return false;
   plat::Init({.headless = true});
   if (!StartDisplay()) return false;
   SetEdition(false, true);

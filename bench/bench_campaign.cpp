@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_folder.h"
 #include "bench_times.h"
 #include "campaign/day_clock.h"
 #include "campaign/flow.h"
@@ -35,13 +36,7 @@ fs::path folder;
 
 // A copy of the data set to play in, so that the saves stay out of the build's folder.
 bool Build() {
-  const fs::path data = fs::path(JW_BINARY_DIR) / "gamedata";
-  std::string dir = (fs::temp_directory_path() / "jw-bench-campaign-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return false;
-  folder = dir;
-  std::error_code ec;
-  fs::copy(data, folder, fs::copy_options::recursive, ec);
-  if (ec || chdir(folder.c_str()) != 0) return false;
+  if (!jwbench::EnterDataSetCopy("campaign", &folder)) return false;
   plat::Init({.headless = true});
   SetEdition(false, true);
   allocate_tables();

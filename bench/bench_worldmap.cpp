@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "battle/figures.h"
+#include "bench_folder.h"
 #include "bench_times.h"
 #include "campaign/flow.h"
 #include "campaign/gamestate.h"
@@ -38,13 +39,7 @@ fs::path folder;
 // A copy of the data set, a new game with every city open, 40 characters stationed and a
 // battle at every tenth node.
 bool Build() {
-  const fs::path data = fs::path(JW_BINARY_DIR) / "gamedata";
-  std::string dir = (fs::temp_directory_path() / "jw-bench-worldmap-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return false;
-  folder = dir;
-  std::error_code ec;
-  fs::copy(data, folder, fs::copy_options::recursive, ec);
-  if (ec || chdir(folder.c_str()) != 0) return false;
+  if (!jwbench::EnterDataSetCopy("worldmap", &folder)) return false;
   plat::Init({.headless = true});
   if (!StartDisplay()) return false;
   SetEdition(false, true);
